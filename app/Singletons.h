@@ -1,0 +1,62 @@
+#pragma once
+
+#include "shell/Globals.h"
+#include "shell/cmcEvMan.h"
+#include "shell/indEnviron.h"
+#include "shell/indMain.h"
+#include "text/cmcGTex.h"
+
+#include <memory>
+
+// The five objects that live for the whole run, built in this order and destroyed in reverse.
+// Each registers itself as the global of its kind while it lives.
+class Singletons {
+public:
+    Singletons(std::vector<std::string> arguments, std::function<indEnviron::ScreenSize()> screenSize)
+        : environ_(std::move(arguments), std::move(screenSize))
+    {
+    }
+
+    [[nodiscard]] indEnviron& environ() { return environ_.object; }
+    // The main object exists only in the first instance.
+    void CreateMain() { main_ = std::make_unique<MainSlot>(); }
+    void DestroyMain() { main_.reset(); }
+
+private:
+    struct EnvironSlot {
+        indEnviron object;
+        EnvironSlot(std::vector<std::string> arguments, std::function<indEnviron::ScreenSize()> screenSize)
+            : object("Ferx Pelrun APP Exclusive Mutex", "Software\\Ferx\\Pelrun", std::move(arguments),
+                     std::move(screenSize))
+        {
+            SetEnviron(&object);
+        }
+        ~EnvironSlot() { SetEnviron(nullptr); }
+    };
+    struct GTexSlot {
+        cmcGTex object;
+        GTexSlot() { SetGTex(&object); }
+        ~GTexSlot() { SetGTex(nullptr); }
+    };
+    struct HelpSlot {
+        cmcHelpGTex object;
+        HelpSlot() { SetHelpGTex(&object); }
+        ~HelpSlot() { SetHelpGTex(nullptr); }
+    };
+    struct EvManSlot {
+        cmcEvMan object;
+        EvManSlot() { SetEvMan(&object); }
+        ~EvManSlot() { SetEvMan(nullptr); }
+    };
+    struct MainSlot {
+        indMain object;
+        MainSlot() { SetMain(&object); }
+        ~MainSlot() { SetMain(nullptr); }
+    };
+
+    EnvironSlot environ_;
+    GTexSlot gtex_;
+    HelpSlot help_;
+    EvManSlot evman_;
+    std::unique_ptr<MainSlot> main_;
+};

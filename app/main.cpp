@@ -1,0 +1,39 @@
+// The desktop program: builds the long-lived objects in order, lets a second instance leave at
+// once, shows the main form and runs the event loop.
+#include "app/MainForm.h"
+#include "app/Singletons.h"
+#include "platform/Fatal.h"
+#include "platform/QtMessageBox.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    platform::setProgramName(argc > 0 ? argv[0] : "pelrun");
+
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    Singletons singletons(std::move(arguments), [] {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QSize size = screen ? screen->size() : QSize(1024, 768);
+        return indEnviron::ScreenSize{size.width(), size.height()};
+    });
+    // A second copy leaves silently: no window, no settings read or written.
+    if (!singletons.environ().IsFirstInstance())
+        return 0;
+
+    singletons.CreateMain();
+    int status = 0;
+    {
+        MainForm form(singletons.environ());
+        platform::installQtMessageBoxes([&form] { return &form; });
+        form.show();
+        status = app.exec();
+        platform::setMessageHandler({});
+    }
+    singletons.DestroyMain();
+    return status;
+}

@@ -1,0 +1,220 @@
+#include "shell/indEnviron.h"
+
+#include "platform/InstanceLock.h"
+#include "platform/SettingsStore.h"
+
+#include <algorithm>
+#include <cctype>
+
+using platform::SettingsStore;
+
+namespace {
+constexpr uint32_t kDestinationShift = 11;
+constexpr uint32_t kDestinationMask = 0x7F;
+constexpr uint32_t kFccBit = 1u << 9;
+constexpr uint32_t kRxBit = 1u << 1;
+constexpr uint32_t kCheckShift = 4;
+constexpr uint32_t kCheckMask = 0x7;
+
+uint32_t checkCode(uint32_t destination, uint32_t fcc, uint32_t rx)
+{
+    uint32_t x = (destination & kDestinationMask) | (fcc << 7) | (rx << 8);
+    // Mixes every data bit into the three check bits; 0 data does not give check 0.
+    uint32_t h = (x * 0x9E3779B1u) ^ 0x5A5A5A5Au;
+    return ((h >> 29) ^ (h >> 13) ^ 0x5) & kCheckMask;
+}
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+} // namespace
+
+indEnviron::indEnviron(const std::string& mutexName, const std::string& /*registryKey*/,
+                       std::vector<std::string> arguments, std::function<ScreenSize()> screenSize)
+    : lock_(std::make_unique<platform::InstanceLock>(mutexName)), arguments_(std::move(arguments)),
+      screenSize_(std::move(screenSize))
+{
+    firstInstance_ = lock_->isFirst();
+    if (!firstInstance_)
+        return;
+    Load();
+    if (ValidMarker != kValidMarker)
+        SetDefaults();
+}
+
+indEnviron::~indEnviron()
+{
+    if (ValidMarker == kValidMarker)
+        Save();
+    lock_->release();
+}
+
+uint32_t indEnviron::PackEtcData(int destination, int fccInhibit, int rxExpansion)
+{
+    uint32_t d = uint32_t(destination) & kDestinationMask;
+    uint32_t f = fccInhibit ? 1 : 0;
+    uint32_t r = rxExpansion ? 1 : 0;
+    return (d << kDestinationShift) | (f ? kFccBit : 0) | (r ? kRxBit : 0) | (checkCode(d, f, r) << kCheckShift);
+}
+
+indEnviron::EtcData indEnviron::UnpackEtcData(uint32_t value)
+{
+    EtcData data;
+    uint32_t d = (value >> kDestinationShift) & kDestinationMask;
+    uint32_t f = (value & kFccBit) ? 1 : 0;
+    uint32_t r = (value & kRxBit) ? 1 : 0;
+    data.fccInhibit = int(f);
+    data.rxExpansion = int(r);
+    if (value != PackEtcData(int(d), int(f), int(r)))
+        return data; // destination stays 16
+    data.destination = int(d);
+    return data;
+}
+
+void indEnviron::SetDefaults()
+{
+    ScreenSize screen = screenSize_ ? screenSize_() : ScreenSize{};
+    Language = 0;
+    ValidMarker = kValidMarker;
+    FontSizePercentage = 100;
+    ToolbarVisible = 1;
+    ComPort = 0;
+    ComSpeedHigh = 0;
+    CurrentDirectory.clear();
+    WindowWidth = std::min(800, int(0.9 * screen.width));
+    WindowHeight = std::min(600, int(0.9 * screen.height));
+    WindowLeft = (screen.width - WindowWidth) / 2;
+    WindowTop = int(0.3 * (screen.height - WindowHeight));
+    SplitterPosition = 200;
+    ModelType = 0;
+    Destination = 0;
+    RxExpansion = 0;
+    FccInhibit = 0;
+    AdjustmentMode = 0;
+    Recent.Clear();
+}
+
+bool indEnviron::loadUserSettings()
+{
+    SettingsStore store(SettingsStore::Scope::User);
+    auto readInt = [&](const char* group, const char* name, int32_t& out) {
+        auto v = store.readInt(group, name);
+        if (v)
+            out = *v;
+        return bool(v);
+    };
+
+    if (!store.hasGroup("Global"))
+        return false;
+    int32_t comPort = 0;
+    int32_t speed = 0;
+    if (!readInt("Global", "BBT", ValidMarker) || !readInt("Global", "ComPort", comPort) ||
+        !readInt("Global", "ComSpeedHigh", speed))
+        return false;
+    ComPort = std::clamp(comPort, 0, 256);
+    ComSpeedHigh = std::clamp(speed, 0, 1);
+    auto dir = store.readString("Global", "Current Directory");
+    if (!dir)
+        return false;
+    CurrentDirectory = *dir;
+
+    if (!store.hasGroup("Recent File List"))
+        return false;
+    Recent.Clear();
+    for (int i = 0; i < 10; ++i) {
+        auto name = store.readString("Recent File List", "Recent" + std::to_string(i));
+        if (!name)
+            return false;
+        Recent.AddToBack(*name);
+    }
+
+    if (!store.hasGroup("View Option") || !readInt("View Option", "FontSize Percentage", FontSizePercentage) ||
+        !readInt("View Option", "Toolbar Visible", ToolbarVisible))
+        return false;
+
+    if (!store.hasGroup("Window Position") || !readInt("Window Position", "Left", WindowLeft) ||
+        !readInt("Window Position", "Top", WindowTop) || !readInt("Window Position", "Width", WindowWidth) ||
+        !readInt("Window Position", "Height", WindowHeight) ||
+        !readInt("Window Position", "SplitterV", SplitterPosition))
+        return false;
+
+    int32_t model = 0;
+    int32_t etc = 0;
+    if (!store.hasGroup("Setup") || !readInt("Setup", "ModelType", model) || !readInt("Setup", "Etc Data", etc))
+        return false;
+    ModelType = int8_t(model);
+    EtcData unpacked = UnpackEtcData(uint32_t(etc));
+    Destination = int8_t(unpacked.destination);
+    FccInhibit = uint8_t(unpacked.fccInhibit);
+    RxExpansion = uint8_t(unpacked.rxExpansion);
+    return true;
+}
+
+void indEnviron::readCommandLine()
+{
+    for (const std::string& arg : arguments_) {
+        if (lower(arg) == "/setup")
+            setupNeeded_ = true;
+        if (arg == kAdjustmentText)
+            AdjustmentMode = 1;
+    }
+}
+
+void indEnviron::loadLanguage()
+{
+    Language = 0;
+    for (auto scope : {SettingsStore::Scope::System, SettingsStore::Scope::User}) {
+        SettingsStore store(scope);
+        if (auto v = store.readInt("", "Language")) {
+            Language = (*v == 1) ? 1 : 0;
+            return;
+        }
+    }
+}
+
+void indEnviron::Load()
+{
+    bool loaded = loadUserSettings();
+    if (loaded) {
+        setupNeeded_ = Destination >= kNoDestination;
+        readCommandLine();
+    } else {
+        SetDefaults();
+        // No destination was stored, so setup is needed.
+        setupNeeded_ = true;
+        readCommandLine();
+    }
+    loadLanguage();
+}
+
+void indEnviron::Save()
+{
+    SettingsStore store(SettingsStore::Scope::User);
+    auto ok = [&] {
+        return store.writeInt("Global", "BBT", ValidMarker) && store.writeInt("Global", "ComPort", ComPort) &&
+               store.writeInt("Global", "ComSpeedHigh", ComSpeedHigh) &&
+               store.writeString("Global", "Current Directory", CurrentDirectory);
+    }();
+    for (int i = 0; ok && i < 10; ++i)
+        ok = store.writeString("Recent File List", "Recent" + std::to_string(i), Recent.Entry(i));
+    ok = ok && store.writeInt("View Option", "FontSize Percentage", FontSizePercentage) &&
+         store.writeInt("View Option", "Toolbar Visible", ToolbarVisible);
+    ok = ok && store.writeInt("Window Position", "Left", WindowLeft) &&
+         store.writeInt("Window Position", "Top", WindowTop) &&
+         store.writeInt("Window Position", "Width", WindowWidth) &&
+         store.writeInt("Window Position", "Height", WindowHeight) &&
+         store.writeInt("Window Position", "SplitterV", SplitterPosition);
+    ok = ok && store.writeInt("Setup", "ModelType", ModelType) &&
+         store.writeInt("Setup", "Etc Data", int32_t(PackEtcData(Destination, FccInhibit, RxExpansion)));
+    store.sync();
+
+    // The language lives machine-wide where that can be written, else with the user.
+    SettingsStore system(SettingsStore::Scope::System);
+    if (!system.writeInt("", "Language", Language) || !system.sync()) {
+        SettingsStore user(SettingsStore::Scope::User);
+        user.writeInt("", "Language", Language);
+        user.sync();
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "shell/cmcRecent.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class InstanceLock;
+}
+
+// The program's settings for the whole run: loaded from the settings store by the first
+// instance, held here where every part reads and changes them, and written back at
+// destruction (only when the validity marker is set, that is only in the first instance).
+// A second instance reads and writes nothing. Missing or damaged settings give the defaults.
+class indEnviron {
+public:
+    struct ScreenSize {
+        int width = 1024;
+        int height = 768;
+    };
+
+    static constexpr int32_t kValidMarker = 753951;
+    static constexpr const char* kAdjustmentText = "UN-2431QyxmzwNenlc";
+    static constexpr int kNoDestination = 16;
+
+    // The screen size is asked only when defaults are needed.
+    indEnviron(const std::string& mutexName, const std::string& registryKey, std::vector<std::string> arguments,
+               std::function<ScreenSize()> screenSize);
+    ~indEnviron();
+    indEnviron(const indEnviron&) = delete;
+    indEnviron& operator=(const indEnviron&) = delete;
+
+    [[nodiscard]] bool IsFirstInstance() const { return firstInstance_; }
+    [[nodiscard]] bool SetupNeeded() const { return setupNeeded_; }
+
+    void SetDefaults();
+    void Load();
+    void Save();
+
+    // "Etc Data": destination in bits 11..17, FCC inhibit in bit 9, Rx expansion in bit 1 and a
+    // check code in bits 4..6; every other bit 0. A value that fails the check unpacks to
+    // destination 16.
+    [[nodiscard]] static uint32_t PackEtcData(int destination, int fccInhibit, int rxExpansion);
+    struct EtcData {
+        int destination = kNoDestination;
+        int fccInhibit = 0;
+        int rxExpansion = 0;
+    };
+    [[nodiscard]] static EtcData UnpackEtcData(uint32_t value);
+
+    // Settings, read and changed directly by the parts that own them.
+    int8_t Language = 0;
+    int32_t ValidMarker = 0;
+    int32_t FontSizePercentage = 100;
+    int32_t ToolbarVisible = 1;
+    int32_t ComPort = 0;
+    int32_t ComSpeedHigh = 0;
+    std::string CurrentDirectory;
+    int32_t WindowLeft = 0;
+    int32_t WindowTop = 0;
+    int32_t WindowWidth = 800;
+    int32_t WindowHeight = 600;
+    int32_t SplitterPosition = 200;
+    int8_t ModelType = 0;
+    int8_t Destination = 0;
+    uint8_t RxExpansion = 0;
+    uint8_t FccInhibit = 0;
+    int32_t AdjustmentMode = 0;
+    cmcRecent Recent{10};
+
+private:
+    bool loadUserSettings();
+    void readCommandLine();
+    void loadLanguage();
+
+    std::unique_ptr<platform::InstanceLock> lock_;
+    std::vector<std::string> arguments_;
+    std::function<ScreenSize()> screenSize_;
+    bool firstInstance_ = false;
+    bool setupNeeded_ = false;
+};
