@@ -1,0 +1,230 @@
+#include "platform/SettingsStore.h"
+#include "shell/indEnviron.h"
+#include "tests/support/TempSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+
+namespace {
+const indEnviron::ScreenSize kScreen{1920, 1080};
+const char* kMutex = "Ferx Pelrun Test Mutex";
+
+std::unique_ptr<indEnviron> start(std::vector<std::string> args = {})
+{
+    return std::make_unique<indEnviron>(kMutex, "Software\\Ferx\\Pelrun", std::move(args),
+                                        [] { return kScreen; });
+}
+
+void writeUser(const char* key, const QVariant& value)
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Ferx", "Pelrun");
+    s.setValue(key, value);
+}
+
+class EnvironTest : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::ClearSettings(); }
+    void TearDown() override { testsupport::ClearSettings(); }
+};
+} // namespace
+
+TEST_F(EnvironTest, FirstRunHasDefaultsNeedsSetupAndWritesEverythingAtExit)
+{
+    {
+        auto env = start();
+        ASSERT_TRUE(env->IsFirstInstance());
+        EXPECT_TRUE(env->SetupNeeded());
+        EXPECT_EQ(env->ValidMarker, indEnviron::kValidMarker);
+        EXPECT_EQ(env->WindowWidth, 800);
+        EXPECT_EQ(env->WindowHeight, 600);
+        EXPECT_EQ(env->WindowLeft, 560);
+        EXPECT_EQ(env->WindowTop, 144);
+        EXPECT_EQ(env->FontSizePercentage, 100);
+        EXPECT_EQ(env->ToolbarVisible, 1);
+        EXPECT_EQ(env->SplitterPosition, 200);
+    }
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Ferx", "Pelrun");
+    EXPECT_EQ(s.value("Global/BBT").toInt(), 753951);
+    for (const char* key : {"Global/ComPort", "Global/ComSpeedHigh", "Global/Current Directory",
+                            "Recent File List/Recent9", "View Option/FontSize Percentage",
+                            "View Option/Toolbar Visible", "Window Position/SplitterV", "Setup/ModelType",
+                            "Setup/Etc Data"})
+        EXPECT_TRUE(s.contains(key)) << key;
+}
+
+TEST_F(EnvironTest, SmallScreenDefaultsAreNinetyPercent)
+{
+    auto env = std::make_unique<indEnviron>(kMutex, "", std::vector<std::string>{},
+                                            [] { return indEnviron::ScreenSize{640, 480}; });
+    EXPECT_EQ(env->WindowWidth, 576);
+    EXPECT_EQ(env->WindowHeight, 432);
+    EXPECT_EQ(env->WindowLeft, 32);
+    EXPECT_EQ(env->WindowTop, 14);
+}
+
+TEST_F(EnvironTest, SettingsRoundTrip)
+{
+    {
+        auto env = start();
+        env->ComPort = 7;
+        env->ComSpeedHigh = 1;
+        env->CurrentDirectory = "/home/u/radio";
+        env->Recent.AddToFront("/home/u/radio/b.icf");
+        env->Recent.AddToFront("/home/u/radio/a.icf");
+        env->FontSizePercentage = 120;
+        env->ToolbarVisible = 0;
+        env->WindowLeft = -20;
+        env->WindowTop = 33;
+        env->WindowWidth = 1000;
+        env->WindowHeight = 700;
+        env->SplitterPosition = 260;
+        env->Destination = 3;
+        env->FccInhibit = 1;
+        env->RxExpansion = 1;
+        env->Language = 1;
+    }
+    auto env = start();
+    EXPECT_FALSE(env->SetupNeeded());
+    EXPECT_EQ(env->ComPort, 7);
+    EXPECT_EQ(env->ComSpeedHigh, 1);
+    EXPECT_EQ(env->CurrentDirectory, "/home/u/radio");
+    EXPECT_EQ(env->Recent.Entry(0), "/home/u/radio/a.icf");
+    EXPECT_EQ(env->Recent.Entry(1), "/home/u/radio/b.icf");
+    EXPECT_EQ(env->FontSizePercentage, 120);
+    EXPECT_EQ(env->ToolbarVisible, 0);
+    EXPECT_EQ(env->WindowLeft, -20);
+    EXPECT_EQ(env->WindowTop, 33);
+    EXPECT_EQ(env->WindowWidth, 1000);
+    EXPECT_EQ(env->WindowHeight, 700);
+    EXPECT_EQ(env->SplitterPosition, 260);
+    EXPECT_EQ(env->Destination, 3);
+    EXPECT_EQ(env->FccInhibit, 1);
+    EXPECT_EQ(env->RxExpansion, 1);
+    EXPECT_EQ(env->Language, 1);
+}
+
+TEST_F(EnvironTest, ComPortAndSpeedAreClampedWhenRead)
+{
+    struct Case {
+        int storedPort, storedSpeed, port, speed;
+    } cases[] = {{300, 5, 256, 1}, {-5, -1, 0, 0}, {12, 1, 12, 1}};
+    for (const Case& c : cases) {
+        testsupport::ClearSettings();
+        { auto env = start(); env->Destination = 0; }
+        writeUser("Global/ComPort", c.storedPort);
+        writeUser("Global/ComSpeedHigh", c.storedSpeed);
+        auto env = start();
+        EXPECT_EQ(env->ComPort, c.port) << c.storedPort;
+        EXPECT_EQ(env->ComSpeedHigh, c.speed) << c.storedSpeed;
+    }
+}
+
+TEST_F(EnvironTest, AnyMissingOrMistypedValueGivesAllDefaults)
+{
+    for (const char* broken : {"Window Position/Height", "Setup/Etc Data", "Recent File List/Recent4"}) {
+        testsupport::ClearSettings();
+        {
+            auto env = start();
+            env->ComPort = 9;
+            env->Destination = 2;
+        }
+        {
+            QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Ferx", "Pelrun");
+            s.remove(broken);
+        }
+        auto env = start();
+        EXPECT_EQ(env->ComPort, 0) << broken;
+        EXPECT_TRUE(env->SetupNeeded()) << broken;
+    }
+    testsupport::ClearSettings();
+    { auto env = start(); env->ComPort = 9; env->Destination = 2; }
+    writeUser("View Option/FontSize Percentage", "large");
+    auto env = start();
+    EXPECT_EQ(env->ComPort, 0) << "a text where a number belongs";
+    EXPECT_EQ(env->FontSizePercentage, 100);
+}
+
+TEST(EtcData, PackedValuesReadBackAndTamperingLosesTheDestination)
+{
+    for (int d = 0; d < 16; ++d)
+        for (int f = 0; f < 2; ++f)
+            for (int r = 0; r < 2; ++r) {
+                uint32_t v = indEnviron::PackEtcData(d, f, r);
+                EXPECT_EQ(v & ~((0x7Fu << 11) | (1u << 9) | (1u << 1) | (0x7u << 4)), 0u);
+                auto e = indEnviron::UnpackEtcData(v);
+                EXPECT_EQ(e.destination, d);
+                EXPECT_EQ(e.fccInhibit, f);
+                EXPECT_EQ(e.rxExpansion, r);
+            }
+    uint32_t good = indEnviron::PackEtcData(5, 0, 1);
+    int caught = 0;
+    for (uint32_t bit : {11u, 12u, 13u, 9u, 1u, 0u, 20u}) {
+        auto e = indEnviron::UnpackEtcData(good ^ (1u << bit));
+        caught += e.destination == indEnviron::kNoDestination;
+    }
+    EXPECT_GE(caught, 6) << "single-bit edits of the destination or flags are caught";
+    EXPECT_EQ(indEnviron::UnpackEtcData(5u << 11).destination, indEnviron::kNoDestination);
+}
+
+TEST_F(EnvironTest, TamperedEtcDataNeedsSetup)
+{
+    { auto env = start(); env->Destination = 4; }
+    writeUser("Setup/Etc Data", int(indEnviron::PackEtcData(4, 0, 0) ^ (1u << 12)));
+    auto env = start();
+    EXPECT_EQ(env->Destination, indEnviron::kNoDestination);
+    EXPECT_TRUE(env->SetupNeeded());
+    EXPECT_EQ(env->ComPort, 0);
+}
+
+TEST_F(EnvironTest, SetupSwitchInAnyCaseAndExactAdjustmentText)
+{
+    { auto env = start(); env->Destination = 1; }
+    struct Case {
+        const char* arg;
+        bool setup;
+        int adjust;
+    } cases[] = {
+        {"/SeTuP", true, 0},
+        {"/setup", true, 0},
+        {"setup", false, 0},
+        {"UN-2431QyxmzwNenlc", false, 1},
+        {"un-2431qyxmzwnenlc", false, 0},
+    };
+    for (const Case& c : cases) {
+        auto env = start({c.arg});
+        EXPECT_EQ(env->SetupNeeded(), c.setup) << c.arg;
+        EXPECT_EQ(env->AdjustmentMode, c.adjust) << c.arg;
+    }
+}
+
+TEST_F(EnvironTest, SecondInstanceReadsAndWritesNothing)
+{
+    auto first = start();
+    first->ComPort = 5;
+    {
+        auto second = start();
+        EXPECT_FALSE(second->IsFirstInstance());
+        EXPECT_NE(second->ValidMarker, indEnviron::kValidMarker);
+        second->ComPort = 77;
+    }
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Ferx", "Pelrun");
+    EXPECT_FALSE(s.contains("Global/ComPort")) << "the second instance wrote settings";
+    first.reset();
+    auto again = start();
+    EXPECT_EQ(again->ComPort, 5);
+}
+
+TEST_F(EnvironTest, LanguageOtherThanOneReadsAsEnglishAndSystemScopeWins)
+{
+    auto setLanguage = [](QSettings::Scope scope, int value) {
+        QSettings s(QSettings::NativeFormat, scope, "Ferx", "Pelrun");
+        s.setValue("Language", value);
+    };
+    setLanguage(QSettings::UserScope, 1);
+    EXPECT_EQ(start()->Language, 1) << "user scope as fallback";
+    testsupport::ClearSettings();
+    setLanguage(QSettings::SystemScope, 7);
+    setLanguage(QSettings::UserScope, 1);
+    EXPECT_EQ(start()->Language, 0);
+}
