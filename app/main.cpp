@@ -4,6 +4,7 @@
 #include "app/Singletons.h"
 #include "platform/Fatal.h"
 #include "platform/QtMessageBox.h"
+#include "platform/TerminationRequest.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     {
         MainForm form(singletons.environ());
         platform::installQtMessageBoxes([&form] { return &form; });
+        platform::onTerminationRequest([&form] { form.close(); });
         form.show();
         status = app.exec();
         platform::setMessageHandler({});

@@ -43,8 +43,40 @@ TEST(Startup, SecondCopyLeavesAtOnceAndTheFirstKeepsItsSettings)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(testsupport::UserSettingsFile())))
         << "the second copy wrote settings";
 
+    // Asked to end by the system, the first copy closes like a user would close it.
     first.terminate();
-    first.waitForFinished(10000);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0);
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Ferx", "Pelrun");
+    EXPECT_EQ(settings.value("Global/BBT").toInt(), 753951);
+}
+
+TEST(Startup, TheWindowComesBackWhereItWasLeft)
+{
+    testsupport::ClearSettings();
+    auto runOnce = [] {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(program("pelrun"), {});
+        EXPECT_TRUE(p.waitForStarted(10000));
+        QThread::msleep(700);
+        p.terminate();
+        EXPECT_TRUE(p.waitForFinished(10000));
+    };
+    runOnce();
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Ferx", "Pelrun");
+        s.setValue("Window Position/Left", 123);
+        s.setValue("Window Position/Top", 45);
+        s.setValue("Window Position/Width", 640);
+        s.setValue("Window Position/Height", 480);
+    }
+    runOnce();
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Ferx", "Pelrun");
+    EXPECT_EQ(s.value("Window Position/Left").toInt(), 123);
+    EXPECT_EQ(s.value("Window Position/Top").toInt(), 45);
+    EXPECT_EQ(s.value("Window Position/Width").toInt(), 640);
+    EXPECT_EQ(s.value("Window Position/Height").toInt(), 480);
 }
 
 TEST(Cli, TextPrintsALineAndAMissingKeyTakesTheFatalPath)
