@@ -166,10 +166,8 @@ bool cmcIcfFile::ReadLine(std::istream& in, std::string& line, bool& tooLong)
         if (line.size() <= kMaxLine)
             line.push_back(char(c));
     }
-    if (!any) {
-        in.setstate(std::ios::eofbit);
+    if (!any)
         return false;
-    }
     if (!line.empty() && line.back() == '\r' && length == line.size()) {
         line.pop_back();
         --length;
@@ -209,7 +207,7 @@ int cmcIcfFile::readFrom(std::istream& in)
             markLoaded(address + i);
         }
     }
-    return in.bad() ? kFileOpen : kOk;
+    return kOk;
 }
 
 int cmcIcfFile::Read(const std::string& fileName)
