@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -360,12 +361,22 @@ TEST_F(IcfFile, SaveIntoAMissingFolderCannotOpen)
     EXPECT_TRUE(entries().isEmpty());
 }
 
+// Whether every folder above this one lets other users pass.
+bool reachableByOthers(const QString& folder)
+{
+    for (QDir dir = QFileInfo(folder).absoluteDir(); !dir.isRoot(); dir.cdUp())
+        if (!(QFileInfo(dir.path()).permissions() & QFileDevice::ExeOther))
+            return false;
+    return true;
+}
+
 TEST_F(IcfFile, FailedSavesLeaveTheOldFileUntouched)
 {
     const std::string old = "26990001\r\n#old\r\n";
     struct Case {
         const char* name;
         std::function<void()> restrict;
+        bool asNobody = false;
     };
     const Case cases[] = {
         {"unwritable folder",
@@ -375,7 +386,8 @@ TEST_F(IcfFile, FailedSavesLeaveTheOldFileUntouched)
              // Root writes anywhere: become nobody, who may write the file but not the folder.
              if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
                  std::_Exit(90);
-         }},
+         },
+         true},
         {"write fails half-way",
          [] {
              std::signal(SIGXFSZ, SIG_IGN);
@@ -388,6 +400,10 @@ TEST_F(IcfFile, FailedSavesLeaveTheOldFileUntouched)
     // size limit without touching this process; the child's exit status is the code.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.asNobody && geteuid() == 0 && !reachableByOthers(dir_.path())) {
+            std::printf("skipped '%s': %s is closed to other users\n", c.name, qPrintable(QDir::tempPath()));
+            continue;
+        }
         std::string name = save("doc.icf", old);
         QFile::setPermissions(QString::fromStdString(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
                                                                 | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
