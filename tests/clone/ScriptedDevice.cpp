@@ -96,6 +96,8 @@ long ScriptedDevice::Write(const uint8_t* bytes, size_t count)
     writes.push_back(n);
     writeTimes.push_back(platform::clock().tickMs());
     for (size_t i = 0; i < n; ++i) {
+        if (bytes[i] == 0xFE && !partial_.empty() && partial_.back() != 0xFE)
+            partial_.clear(); // a new preamble starts a new frame, as on the receiver
         partial_.push_back(bytes[i]);
         if (bytes[i] == 0xFD) {
             frames.push_back({partial_, platform::clock().tickMs()});
