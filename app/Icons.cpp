@@ -184,7 +184,7 @@ void draw(QPainter& p, Id id)
         p.drawEllipse(QRectF(11.5, 10.5, 3, 4));
         break;
     case Id::BarSlider:
-        p.setPen(QPen(kOutline, 1.4));
+        p.setPen(QPen(kGrey, 2.0, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(2, 8), QPointF(14, 8));
         p.setPen(outline());
         p.setBrush(kBlue);
