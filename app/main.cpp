@@ -1,8 +1,10 @@
 // The desktop program: builds the long-lived objects in order, lets a second instance leave at
 // once, shows the main form and runs the event loop.
 #include "app/MainForm.h"
+#include "app/SheetWindow.h"
 #include "app/Singletons.h"
 #include "platform/Fatal.h"
+#include "platform/MessageBox.h"
 #include "platform/QtMessageBox.h"
 #include "platform/TerminationRequest.h"
 
@@ -17,6 +19,7 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
+    SheetWindow::Options sheetOptions = SheetWindow::ParseArguments(arguments);
     Singletons singletons(std::move(arguments), [] {
         QScreen* screen = QGuiApplication::primaryScreen();
         QSize size = screen ? screen->size() : QSize(1024, 768);
@@ -28,7 +31,22 @@ int main(int argc, char** argv)
 
     singletons.CreateMain();
     int status = 0;
-    {
+    if (!sheetOptions.callText.empty()) {
+        if (std::string problem = SheetWindow::CheckCall(sheetOptions.callText); !problem.empty()) {
+            platform::showMessage(problem, GText("GI_Sys_AppTitle"), platform::Icon::Exclamation);
+            singletons.DestroyMain();
+            return 2;
+        }
+        SheetWindow window(sheetOptions.callText, singletons.environ().FontSizePercentage);
+        platform::installQtMessageBoxes([&window] { return &window; });
+        if (!sheetOptions.screenshot.empty()) {
+            status = window.SaveScreenshot(sheetOptions.screenshot) ? 0 : 1;
+        } else {
+            window.show();
+            status = app.exec();
+        }
+        platform::setMessageHandler({});
+    } else {
         MainForm form(singletons.environ());
         platform::installQtMessageBoxes([&form] { return &form; });
         platform::onTerminationRequest([&form] { form.close(); });

@@ -1,0 +1,240 @@
+#include "ui/cuiSheetPanel.h"
+
+#include "markup/CellParser.h"
+#include "markup/cuiSheet.h"
+#include "platform/Colors.h"
+#include "platform/TextCodec.h"
+#include "text/cmcGTex.h"
+#include "ui/FontMap.h"
+#include "ui/cuiGrid.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+cuiSheetPanel::cuiSheetPanel(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+cuiSheetPanel::~cuiSheetPanel()
+{
+    events_ = nullptr;
+    DestroyPanels();
+}
+
+void cuiSheetPanel::CreateTitle(const std::string& title, const std::optional<cmcFont>& font, uint32_t colour)
+{
+    delete titlePanel_;
+    titlePanel_ = new QFrame(this);
+    titlePanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    titlePanel_->setLineWidth(2);
+    auto* inner = new QVBoxLayout(titlePanel_);
+    inner->setContentsMargins(0, 0, 0, 0);
+    titleLabel_ = new QLabel(titlePanel_);
+    titleLabel_->setTextFormat(Qt::PlainText);
+    titleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titleLabel_->setText(platform::toQString(title));
+    QFont qfont = font ? ui::toQFont(*font) : this->font();
+    titleLabel_->setFont(qfont);
+    QPalette palette = titleLabel_->palette();
+    palette.setColor(QPalette::Window, platform::toQColor(colour));
+    palette.setColor(QPalette::WindowText, platform::toQColor(font ? font->color : 0x80000008));
+    titleLabel_->setPalette(palette);
+    titleLabel_->setAutoFillBackground(true);
+    inner->addWidget(titleLabel_);
+    titlePanel_->setFixedHeight(QFontMetrics(qfont).height() + 2 * titlePanel_->frameWidth() + 8);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, titlePanel_);
+    titlePanel_->hide();
+}
+
+cmcGridPort& cuiSheetPanel::CreateGrid(Frame frame)
+{
+    delete gridPanel_;
+    gridPanel_ = new QFrame(this);
+    auto* inner = new QVBoxLayout(gridPanel_);
+    if (frame == Frame::Raised) {
+        gridPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        gridPanel_->setLineWidth(1);
+        inner->setContentsMargins(2, 2, 2, 2);
+    } else {
+        gridPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        gridPanel_->setLineWidth(2);
+        inner->setContentsMargins(0, 0, 0, 0);
+    }
+    grid_ = new cuiGrid(gridPanel_);
+    inner->addWidget(grid_);
+    grid_->SetContextMenuHandler([this](QPoint p) {
+        if (autoPopup_)
+            PopupAt(p.x(), p.y());
+    });
+    layout()->addWidget(gridPanel_);
+    gridPanel_->hide();
+    return *grid_;
+}
+
+void cuiSheetPanel::SetGridFont(const cmcFont& font)
+{
+    if (gridPanel_)
+        gridPanel_->setFont(ui::toQFont(font));
+}
+
+void cuiSheetPanel::DestroyPanels()
+{
+    if (editor_) {
+        editorHiding_ = true;
+        editor_->removeEventFilter(this);
+        delete editor_;
+        editor_ = nullptr;
+        editorHiding_ = false;
+    }
+    delete popup_;
+    popup_ = nullptr;
+    delete titlePanel_;
+    titlePanel_ = nullptr;
+    titleLabel_ = nullptr;
+    if (grid_)
+        grid_->SetEvents(nullptr);
+    delete gridPanel_;
+    gridPanel_ = nullptr;
+    grid_ = nullptr;
+}
+
+void cuiSheetPanel::ShowPanels()
+{
+    if (titlePanel_)
+        titlePanel_->show();
+    if (gridPanel_)
+        gridPanel_->show();
+}
+
+void cuiSheetPanel::HideOwner()
+{
+    hide();
+    if (ownerHidden_)
+        ownerHidden_();
+}
+
+void cuiSheetPanel::ShowEditor(const cmcRect& rect, const cmcFont& font, const std::string& text,
+                               int32_t selectionStart, int32_t selectionLength)
+{
+    if (!grid_)
+        return;
+    if (!editor_) {
+        editor_ = new QPlainTextEdit(grid_->viewport());
+        editor_->hide();
+        editor_->setFrameShape(QFrame::NoFrame);
+        editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+        editor_->setWordWrapMode(QTextOption::NoWrap);
+        editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        editor_->document()->setDocumentMargin(0);
+        editor_->setTabChangesFocus(true);
+        connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+            QString t = editor_->toPlainText();
+            if (t.size() > cuiSheet::kEditorMaxLength) {
+                QTextCursor cursor = editor_->textCursor();
+                editor_->setPlainText(t.left(cuiSheet::kEditorMaxLength));
+                cursor.setPosition(std::min<int>(cursor.position(), cuiSheet::kEditorMaxLength));
+                editor_->setTextCursor(cursor);
+            }
+        });
+        editor_->installEventFilter(this);
+    }
+    editor_->setFont(ui::toQFont(font));
+    editor_->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    editor_->setPlainText(platform::toQString(text));
+    QTextCursor cursor = editor_->textCursor();
+    int length = int(editor_->toPlainText().size());
+    int start = std::clamp(int(selectionStart), 0, length);
+    cursor.setPosition(start);
+    cursor.setPosition(std::clamp(start + int(selectionLength), 0, length), QTextCursor::KeepAnchor);
+    editor_->setTextCursor(cursor);
+    editor_->show();
+    editor_->setFocus(Qt::OtherFocusReason);
+}
+
+void cuiSheetPanel::HideEditor()
+{
+    if (!editor_)
+        return;
+    editorHiding_ = true;
+    editor_->hide();
+    editorHiding_ = false;
+}
+
+bool cuiSheetPanel::EditorShowing() const { return editor_ && editor_->isVisible(); }
+
+std::string cuiSheetPanel::EditorText() const
+{
+    return editor_ ? platform::fromQString(editor_->toPlainText()) : std::string();
+}
+
+bool cuiSheetPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor_ && events_) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (events_->EditorKey(ui::keyCodeOf(key->key()), ui::shiftStateOf(key->modifiers())))
+                return true;
+        } else if (event->type() == QEvent::FocusOut && !editorHiding_) {
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && editor_->isVisible())
+                events_->EditorFocusLost();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void cuiSheetPanel::SetPopupMenu(const std::string& name)
+{
+    delete popup_;
+    popup_ = nullptr;
+    if (name.empty() || !grid_)
+        return;
+    cmcGTex& store = GTex();
+    if (!store.HasKey(name + "_Body"))
+        return;
+    cmcCellObj basic;
+    if (store.HasKey(name + "_BasicCell"))
+        SplitCell(store.GetText(name + "_BasicCell", 0), basic, nullptr, nullptr);
+    popup_ = new QMenu(grid_);
+    for (int i = 0;; ++i) {
+        std::string line = store.GetText(name + "_Body", i);
+        if (!line.empty() && line[0] == '#')
+            break;
+        size_t plus = line.find_first_not_of(" \t");
+        // Popup items are at depth 0: no indentation before the '+'.
+        if (plus != 0 || line[0] != '+')
+            continue;
+        std::string body = line.substr(1);
+        if (body == "-") {
+            popup_->addSeparator();
+            continue;
+        }
+        cmcCellObj item;
+        SplitCell(body, item, nullptr, &basic);
+        QString caption = platform::toQString(item.text.value_or(std::string())).trimmed();
+        if (item.logicText && !item.logicText->empty())
+            caption += QLatin1Char('\t') + platform::toQString(*item.logicText);
+        int32_t value = item.logic;
+        QAction* action = popup_->addAction(caption);
+        connect(action, &QAction::triggered, this, [this, value] {
+            if (events_)
+                events_->PopupChosen(value);
+        });
+    }
+}
+
+void cuiSheetPanel::PopupAt(int32_t x, int32_t y)
+{
+    if (popup_ && grid_)
+        popup_->popup(grid_->viewport()->mapToGlobal(QPoint(x, y)));
+}
