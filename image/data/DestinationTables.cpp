@@ -283,7 +283,7 @@ const BandDefaultRow& BandDefaults(int destination)
     return rowOf<BandDefaultRow>(destination, [](int d) {
         BandDefaultRow row{};
         putBandRecords(row, d);
-        // Records 13..16, the VFO start records: where memory channels 0..3 are.
+        // Records 13..16 lie past the last band: well-formed records all the same.
         const std::array<ChannelSpec, 4>& memory = factoryOf(d).memory;
         for (size_t m = 0; m < memory.size(); ++m)
             put(row, size_t(kBandCount + m) * kBandRecordSize, EncodeChannel(memory[m]).data(), kBandRecordSize);

@@ -10,7 +10,8 @@
 namespace imagedata {
 
 // Band records: 17 records of 14 bytes (the first 14 bytes of a channel record). Records 0..12
-// are the defaults of band index 0..12; 13..16 are the receiver's VFO start records.
+// are the defaults of band index 0..12; 13..16, past the last band, repeat the first 14 bytes
+// of memory channels 0..3 and are read by nothing in the program.
 // The first 210 bytes go to 37968.., all 238 to the common settings at 30016...
 inline constexpr int kBandDefaultRowSize = 238;
 inline constexpr int kBandDefaultImageBytes = 210;
@@ -40,8 +41,8 @@ inline constexpr int32_t kChannelFlagAddress = 26390;
 using ChannelFlagRow = std::array<uint8_t, kChannelFlagRowSize>;
 [[nodiscard]] const ChannelFlagRow& ChannelFlagDefaults(int destination);
 
-// The block at 29131..29342: a second copy of the band row's first 15 records (the receiver's
-// per-band state of its second VFO) and two zero bytes.
+// The block at 29131..29342: a second copy of the band row's first 15 records and two zero
+// bytes; the program only copies it.
 inline constexpr int kBlock29131Size = 212;
 inline constexpr int32_t kBlock29131Address = 29131;
 using Block29131Row = std::array<uint8_t, kBlock29131Size>;
