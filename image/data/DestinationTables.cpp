@@ -39,19 +39,19 @@ constexpr ChannelSpec lsb(uint32_t hz) { return channel(hz, Mode::LSB, Step::k5)
 // Where a band starts and what it is used for; what a first frequency typed into an empty
 // channel of that band gets. Band 4 starts at the destination's FM broadcast edge.
 constexpr ChannelSpec kBandBase[kBandCount] = {
-    am(150'000, Step::k1),            // 0  LF, LW
-    am(531'000, Step::k9),            // 1  MW broadcast, 9 kHz raster
-    am(1'625'000, Step::k5),          // 2  HF
-    fm(30'000'000, Step::k10),        // 3  low VHF
-    wfm(88'000'000),                  // 4  FM broadcast
-    am(118'000'000, Step::k25),       // 5  air band
-    fm(144'000'000, Step::k12_5),     // 6  VHF
-    am(255'100'000, Step::k25),       // 7  military air
-    fm(430'000'000, Step::k12_5),     // 8  UHF
+    am(150'000, Step::k1),                      // 0  LF, LW
+    am(531'000, Step::k9),                      // 1  MW broadcast, 9 kHz raster
+    am(1'625'000, Step::k5),                    // 2  HF
+    fm(30'000'000, Step::k10),                  // 3  low VHF
+    wfm(88'000'000),                            // 4  FM broadcast
+    am(118'000'000, Step::k25),                 // 5  air band
+    fm(144'000'000, Step::k12_5),               // 6  VHF
+    am(255'100'000, Step::k25),                 // 7  military air
+    fm(430'000'000, Step::k12_5),               // 8  UHF
     channel(470'000'000, Mode::WFM, Step::k50), // 9  UHF TV sound
-    fm(770'000'000, Step::k12_5),     // 10 UHF
-    fm(1'240'000'000, Step::k20),     // 11 23 cm
-    fm(1'305'000'000, Step::k100),    // 12 microwave
+    fm(770'000'000, Step::k12_5),               // 10 UHF
+    fm(1'240'000'000, Step::k20),               // 11 23 cm
+    fm(1'305'000'000, Step::k100),              // 12 microwave
 };
 
 bool isEuropean(int d)

@@ -9,18 +9,18 @@ namespace imagedata {
 namespace {
 
 // Sound carrier above the vision carrier, per television standard.
-constexpr int32_t kSoundM = 4'500'000;    // M
-constexpr int32_t kSoundBG = 5'500'000;   // B, G
-constexpr int32_t kSoundI = 6'000'000;    // I
-constexpr int32_t kSoundDK = 6'500'000;   // D, K, K1, L
+constexpr int32_t kSoundM = 4'500'000;       // M
+constexpr int32_t kSoundBG = 5'500'000;      // B, G
+constexpr int32_t kSoundI = 6'000'000;       // I
+constexpr int32_t kSoundDK = 6'500'000;      // D, K, K1, L
 constexpr int32_t kSoundLBand1 = -6'500'000; // L' in band I: sound below vision
 
 // A run of channels on a regular raster, or one channel with a name of its own.
 struct Run {
-    char name[3];  // empty for a numbered run
-    int first;     // channel numbers of a numbered run
+    char name[3]; // empty for a numbered run
+    int first;    // channel numbers of a numbered run
     int last;
-    uint32_t visionHz; // vision carrier of the first channel
+    uint32_t visionHz; // vision carrier of the (first) channel
     uint32_t spacingHz;
     int32_t soundHz;
     uint8_t skip;
