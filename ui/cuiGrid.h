@@ -21,7 +21,7 @@ namespace ui {
 // cell is painted, and every key, click and focus change is decided, by the cmcGridEvents
 // installed on it (the sheet). Without events it keeps a plain behaviour: any cell may be
 // selected and the arrow keys move.
-class cuiGrid final : public QAbstractScrollArea, public cmcGridPort {
+class cuiGrid : public QAbstractScrollArea, public cmcGridPort {
     Q_OBJECT
 public:
     explicit cuiGrid(QWidget* parent = nullptr);
