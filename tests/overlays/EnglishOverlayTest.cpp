@@ -627,3 +627,78 @@ TEST_F(EnglishOverlay, IndexedTextBlocksHaveTheLinesTheirReadersIndex)
     EXPECT_EQ(English().Keys().front(), "GI_Sys_AppTitle");
     EXPECT_EQ(English().Keys().back(), "End_Of_Ovl");
 }
+
+TEST_F(EnglishOverlay, KeysComeInTheirFamiliesOrder)
+{
+    std::vector<std::string> k{
+        "GI_Sys_AppTitle", "GI_Sys_AppTitleRev", "GI_Sys_Maker", "GI_Sys_MyHelpFile", "GI_App_InitialFile",
+        "GI_App_InitialSetup_Form_Caption", "GI_App_InitialSetup_Memo_Caption", "GI_App_InitialSetup_ComPort_Caption",
+        "GI_App_About_Caption", "GI_App_About_Button", "GI_Sys_Dialog_FOpen", "GI_Sys_TreeChangeDelay",
+        "GI_Sys_Printer_PrintingDialog", "GI_Sys_Printer_NoPrinter", "GI_Sys_Printer_FontPoints",
+        "GI_Sys_Printer_Margins", "GI_Sys_Printer_FrameFont",
+        "GI_Mess_FileSave_Name", "GI_Mess_Confirm_WriteFile", "GI_Mess_Confirm_WriteAnother", "GI_Mess_FileErr_Headline",
+        "GI_Mess_FileErr_FileOpen", "GI_Mess_FileErr_FileAccess", "GI_Mess_FileErr_Model", "GI_Mess_FileErr_Extra",
+        "GI_Mess_FileErr_MapRev", "GI_Mess_FileErr_Format", "GI_Mess_FileErr_Coverage", "GI_Mess_FileErr_Data",
+        "GI_Mess_FileErr_Newer", "GI_Mess_GotoAdj", "GI_Mess_DataError", "GI_Mess_DataWarn",
+        "GI_Mess_Confirm_CloneWrite", "GI_Mess_CloneWrite_Succeeded", "GI_Mess_CloneErr_Head", "GI_Mess_CloneErr_Check",
+        "GI_Mess_ComSettingErr_Head", "GI_AppMess_Conv_Delete", "GI_AppMess_Conv_Overflow",
+        "GI_AppInd_CommonTitle", "GI_AppInd_MchFuncTitle", "GI_AppInd_MchFuncTitle_ColCut", "GI_AppMess_Tv_Preset",
+        "GI_AppMess_Tv_Ch_Type",
+        "GI_Form_Main_BasicCell", "GI_Menu_Main_BasicCell", "GI_Menu_Main_Body", "GI_ToolBar_Main_BasicCell",
+        "GI_ToolBar_Main_Body", "GI_ToolBar_CEdit_BasicCell", "GI_ToolBar_CEdit_Body", "GI_Tree_Main_BasicCell",
+        "GI_Tree_Main_Body", "GI_WarningCheckList"};
+    for (const char* menu : {"NoItem", "Edit", "UpDn", "Delete", "Clear", "InsertDelete", "CopyPaste", "Channel_NO_TX",
+                             "fAnotherCopy", "CopyOnly"})
+        for (const char* part : {"_BasicCell", "_Body"})
+            k.push_back(std::string("GI_PMenu_") + menu + part);
+    auto sheet = [&](const std::string& name) {
+        for (const char* part : {"_Style", "_BasicCell", "_Cells"})
+            k.push_back("GI_Sheet_" + name + part);
+    };
+    for (const char* s : {"TopPage", "TreeTop", "CloneInfo"})
+        sheet(s);
+    k.insert(k.end(), {"CellModel_ciInd", "CellModel_ciDat"});
+    for (const char* s : {"MemoryCH", "ScanEdge", "BankName", "BankCH", "Auto_MemoryCH", "TVCH"})
+        sheet(s);
+    for (const char* s : {"Mch_Dup", "Mch_TSQL_Exp", "Mch_TSQL_Jpn", "Mch_Scan_Skip", "TvCh_Skip", "Mch_Bank_Group",
+                          "Mch_TFreq"})
+        sheet(std::string("Sel_") + s);
+    k.push_back("GI_AppItem_TFreq");
+    for (const char* s : {"Mch_DTCS", "Mch_DTCS_Polarity", "Mch_TS_Pitch_Exp", "Mch_TS_Pitch_Jpn", "Mch_Mode_TvCh",
+                          "Mch_Mode_Exp", "Mch_Mode_Jpn"})
+        sheet(std::string("Sel_") + s);
+    sheet("PreSetCH");
+    sheet("Recording");
+    for (const char* s : {"Recording_Quality", "REC_Quality", "REC_Remote", "REC_PlaySpeed"})
+        sheet(std::string("Sel_") + s);
+    sheet("Common");
+    for (const char* s :
+         {"Common_Beep", "Common_Backlight", "Common_DisplayType", "Common_DialFunc", "Common_Power_Save",
+          "Common_Skip_Scan", "Common_Attenuator", "Common_AM_Antenna", "Common_FM_Antenna", "Common_RC_BaudRate",
+          "Common_RC_Tran", "Common_Noise_Blanker", "Common_ANL", "Common_DE_Emphasis", "Common_Language",
+          "Common_Set_Expand", "Common_Key_Lock", "Common_Dial_Speed", "Common_Monitor", "Common_Auto_Power_OFF",
+          "Common_Scan_Pause", "Common_Scan_Resume", "Common_Scan_Stop_Beep", "Common_Scope_AF_Output",
+          "Common_Wx_Alert", "Misc_OnOff", "Misc_OnOff_I", "Misc_OnOff2", "Misc_OnOff2_I", "Misc_YesNo", "Misc_YesNo2",
+          "Misc_YesNo2_I", "Misc_Enable", "Misc_Enable_I"})
+        sheet(std::string("Sel_") + s);
+    for (const char* s : {"Text", "Text_JPN"}) {
+        sheet(std::string("Sel_") + s);
+        k.insert(k.end(), {"CellModel_Tchr", "CellModel_TchP"});
+    }
+    k.insert(k.end(),
+             {"GI_AppInd_Opt_ComSel_Caption", "GI_AppInd_Opt_ComSel_Notice", "GI_AppInd_Opt_ComSel_Buttons",
+              "GI_AppInd_Opt_ComSel_SizeOfButtons", "GI_AppInd_Opt_ComSel_OutofRange",
+              "GI_AppInd_Rec_File", "GI_AppInd_Rec_FileOpen_Num", "GI_AppInd_Rec_FileOpen_Size",
+              "GI_Sys_Dialog_FOpen_SoundData", "GI_Mess_Rec_FileErr_SaveName", "GI_Mess_Rec_FileErr_Num",
+              "GI_Mess_Rec_FileErr_Size", "GI_Mess_Rec_FileErr_Add", "GI_Mess_Rec_Confirm_WriteFile",
+              "GI_AppInd_Rec_Opt", "GI_AppInd_Rec_Opt_Width", "GI_AppInd_Rec_Opt_Alignment", "GI_AppInd_Rec_Buttons",
+              "GI_AppInd_Recording_Quality",
+              "GI_AppMess_ChangeModel", "GI_AppMess_ChangeModel_2", "GI_AppInd_OutofCh",
+              "GI_AppInd_CharacterEditorCaption", "GI_AppInd_Button_OkCancel", "GI_AppInd_TimerOff",
+              "GI_AppInd_TimerOff2"});
+    for (const char* m : {"Basic", "BasicTree", "i0", "iCR", "iCR2", "iCG", "iER", "iChG", "iChI", "iChN", "eWh", "iSp",
+                          "iQp", "iQpS", "iSpL", "tipsS", "bMn", "tipsM"})
+        k.push_back(std::string("CellModel_") + m);
+    k.push_back("End_Of_Ovl");
+    EXPECT_EQ(English().Keys(), k);
+}
