@@ -226,3 +226,65 @@ TEST(GridPopup, TheCurrentCellsPopupDefinitionFillsTheMenu)
 }
 
 } // namespace
+
+namespace {
+
+QPoint centreOf(cuiGrid* grid, int c, int r)
+{
+    cmcRect rect = grid->CellRect(c, r);
+    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+TEST(GridMouse, ClickSelectsADoubleClickActivatesAndTagAlongCellsBelongToTheirOwner)
+{
+    Texts texts(SheetLines("", "{(Font=,,clBlack,-12,,,)}",
+                           {"{SWH(%CL_Mch_Freq[1])}aaaa|{TWH}tttt|{WH}xxxx", "{SWH(%CL_Mch_Freq[2])}bbbb|{WH}y|{WH}z"}));
+    Shown shown;
+    cuiGrid* grid = shown.panel.Grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, 0, 1));
+    EXPECT_EQ(grid->Row(), 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, 2, 0));
+    EXPECT_EQ(grid->Row(), 1) << "a cell without S takes no selection";
+    EXPECT_TRUE(shown.logic.calls.empty());
+
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, centreOf(grid, 1, 0));
+    EXPECT_EQ(grid->Col(), 0);
+    EXPECT_EQ(grid->Row(), 0) << "a right click on a tag-along cell selects its owner";
+    if (QMenu* menu = shown.panel.PopupMenu())
+        menu->hide();
+
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, 1, 0));
+    ASSERT_EQ(shown.logic.calls.size(), 1u);
+    EXPECT_EQ(shown.logic.calls[0].command, 256);
+    EXPECT_EQ(shown.logic.calls[0].argument, 1);
+}
+
+TEST(GridMouse, AFramedSheetChoosesOnOneClickAndTracksThePointer)
+{
+    Texts texts(SheetLines("", "{(Font=,,clBlack,-12,,,)}",
+                           {"{SWH(%Flex0[0]:OFF)}OFF", "{SWH(%Flex0[1]:ON)}ON"}));
+    clsSheetCellId caller;
+    cmcCellObj callerCell;
+    callerCell.logic = LookupLogic("CL_Common_Beep");
+    caller.cell = &callerCell;
+    cuiSheetPanel panel;
+    panel.resize(300, 200);
+    panel.show();
+    RecordingLogic logic;
+    auto sheet = std::make_unique<cuiSheet>(panel, &caller, 0, 0, nullptr, "GI_Sheet_T", nullptr);
+    sheet->SetHandler(&logic);
+    sheet->SetFramed(true);
+    sheet->Build();
+    QApplication::processEvents();
+    cuiGrid* grid = panel.Grid();
+    QTest::mouseMove(grid->viewport(), centreOf(grid, 0, 1));
+    EXPECT_EQ(grid->Row(), 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, 0, 1));
+    ASSERT_FALSE(logic.calls.empty());
+    EXPECT_EQ(logic.calls[0].logic, callerCell.logic);
+    EXPECT_EQ(logic.calls[0].origin, clsSheetCellId::OriginChoice);
+    EXPECT_FALSE(panel.isVisible());
+    sheet.reset();
+}
+
+} // namespace
