@@ -172,6 +172,8 @@ struct InfoCase {
     int code;
 };
 
+void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.name; }
+
 class InfoFailure : public CloneDrvTest, public ::testing::WithParamInterface<InfoCase> {};
 
 TEST_P(InfoFailure, EndsWithItsCode)
@@ -229,6 +231,8 @@ struct ReadCase {
     std::function<void(FakeReceiver&)> setup;
     int code;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadFailure : public CloneDrvTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -385,6 +389,8 @@ struct WriteCase {
     std::function<void(ScriptedDevice&, FakeReceiver&)> setup;
     int code;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class WriteEnd : public CloneDrvTest, public ::testing::WithParamInterface<WriteCase> {};
 
