@@ -1,0 +1,201 @@
+// Clones the whole memory map (0x0000-0x773F) through the clone driver against pelrun-rxsim at
+// 921600 baud over a pseudo-terminal, and reports for each direction the data phase time
+// against the time the bytes exchanged need on the wire.
+//
+// Usage: pelrun-clone-bench [--rxsim PATH]
+#include "clone/indCloneDrv.h"
+#include "platform/SerialDevice.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kPort = 9;
+constexpr uint32_t kBaud = 921600;
+constexpr cmcCloneRange kMap[] = {{0x0000, 0x773F}, {1, 0}};
+constexpr int32_t kMapSize = 0x7740;
+
+// The system's device, with the time of every write and of every read that brought bytes.
+class TimedDevice final : public platform::SerialDevice {
+public:
+    struct Event {
+        Clock::time_point at;
+        std::vector<uint8_t> bytes;
+    };
+
+    bool Open(int portNumber) override { return inner_->Open(portNumber); }
+    bool SetupQueues(uint32_t in, uint32_t out) override { return inner_->SetupQueues(in, out); }
+    bool Configure(const platform::SerialLine& line) override { return inner_->Configure(line); }
+    void Close() override { inner_->Close(); }
+    [[nodiscard]] bool IsOpen() const override { return inner_->IsOpen(); }
+    bool QueueCounts(platform::SerialQueueCounts& counts) override { return inner_->QueueCounts(counts); }
+    long Read(uint8_t* buffer, size_t maximum) override
+    {
+        long n = inner_->Read(buffer, maximum);
+        if (n > 0)
+            reads.push_back({Clock::now(), std::vector<uint8_t>(buffer, buffer + n)});
+        return n;
+    }
+    long Write(const uint8_t* bytes, size_t count) override
+    {
+        long n = inner_->Write(bytes, count);
+        if (n > 0)
+            writes.push_back({Clock::now(), std::vector<uint8_t>(bytes, bytes + n)});
+        return n;
+    }
+    [[nodiscard]] std::string LastError() const override { return inner_->LastError(); }
+
+    std::vector<Event> reads;
+    std::vector<Event> writes;
+
+private:
+    std::unique_ptr<platform::SerialDevice> inner_ = platform::createSerialDevice();
+};
+
+struct Outcome {
+    bool done = false;
+    int code = -1;
+    std::vector<uint8_t> image;
+};
+
+void done(void* context, cmcCloneResult* r)
+{
+    auto* o = static_cast<Outcome*>(context);
+    o->done = true;
+    o->code = r->code;
+    o->image.assign(r->image.Data(), r->image.Data() + r->image.GetSize());
+}
+
+bool wait(Outcome& o, int limitMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!o.done && t.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    return o.done;
+}
+
+// The first write that holds this command byte after a preamble.
+Clock::time_point firstWriteOf(const TimedDevice& d, uint8_t command, size_t from)
+{
+    for (size_t i = from; i < d.writes.size(); ++i) {
+        const auto& b = d.writes[i].bytes;
+        for (size_t k = 0; k + 4 < b.size(); ++k)
+            if (b[k] == 0xFE && b[k + 1] == 0xFE && b[k + 2] == 0xEE && b[k + 3] == 0xEF && b[k + 4] == command)
+                return d.writes[i].at;
+    }
+    return {};
+}
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double wireMs(uint64_t bytes) { return double(bytes) * 10.0 * 1000.0 / kBaud; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString rxsim = PELRUN_RXSIM;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--rxsim" && i + 1 < argc) {
+            rxsim = argv[++i];
+        } else {
+            std::fprintf(stderr, "Usage: pelrun-clone-bench [--rxsim PATH]\n");
+            return 2;
+        }
+    }
+
+    // Settings and the simulator's memory live in a folder of their own, never the user's.
+    QTemporaryDir temp;
+    qputenv("XDG_CONFIG_HOME", temp.path().toUtf8());
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(rxsim, {"--reset", "--memory", temp.path() + "/memory.bin", "--baud", QString::number(kBaud),
+                      "--set-port", QString::number(kPort)});
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "pelrun-clone-bench: %s did not start\n", qPrintable(rxsim));
+        return 1;
+    }
+    std::printf("simulator on %s, %u baud\n", sim.readLine().trimmed().constData(), kBaud);
+
+    auto device = std::make_unique<TimedDevice>();
+    TimedDevice& timed = *device;
+    indCloneDrv drv(std::move(device));
+    drv.SetModelWords(0x2699, 0);
+    drv.SetPort(kPort, "921600,N,8,1");
+    drv.SetAppendFrameCount(true);
+    drv.SetDataBytesPerFrame(32);
+    drv.SetEndAnswerTimeout(10000ms);
+    drv.SetAddress32(true);
+    drv.SetReadChunk(4096);
+    drv.SetImageSize(kMapSize);
+
+    std::vector<uint8_t> pattern(kMapSize);
+    std::mt19937 random(9881);
+    for (auto& b : pattern)
+        b = uint8_t(random());
+    cmcEeprom image;
+    image.SetSize(kMapSize);
+    image.Write(0, pattern.data(), kMapSize);
+
+    int status = 0;
+
+    // Write: from the E3 frame leaving the machine to the arrival of the E6 answer.
+    Outcome w;
+    size_t writesBefore = timed.writes.size();
+    drv.SetSettleDelay(200ms);
+    drv.StartWrite(image, kMap, &done, &w);
+    if (!wait(w, 60000) || w.code != 0) {
+        std::fprintf(stderr, "pelrun-clone-bench: the write failed with code %d\n", w.code);
+        status = 1;
+    } else {
+        auto start = firstWriteOf(timed, 0xE3, writesBefore);
+        auto end = timed.reads.back().at;
+        uint64_t frames = drv.FrameCount();
+        double phase = ms(end - start);
+        double wire = wireMs(drv.WireByteCount());
+        double ceiling = double((frames + 7) / 8) * 10.0;
+        std::printf("write: %llu frames, data phase %.1f ms; %llu bytes exchanged = %.1f ms on the wire (ratio %.2f);\n"
+                    "       ceiling at 8 frames per 10 ms tick %.1f ms, ratio %.2f (target 1.10)\n",
+                    (unsigned long long)frames, phase, (unsigned long long)drv.WireByteCount(), wire, phase / wire,
+                    ceiling, phase / ceiling);
+    }
+
+    // Read: from the E2 request leaving the machine to the last byte of the E5 frame.
+    Outcome r;
+    writesBefore = timed.writes.size();
+    drv.SetSettleDelay(200ms);
+    drv.StartRead(kMap, &done, &r);
+    if (!wait(r, 60000) || r.code != 0) {
+        std::fprintf(stderr, "pelrun-clone-bench: the read failed with code %d\n", r.code);
+        status = 1;
+    } else {
+        auto start = firstWriteOf(timed, 0xE2, writesBefore);
+        auto end = timed.reads.back().at;
+        double phase = ms(end - start);
+        double wire = wireMs(drv.WireByteCount());
+        std::printf("read:  data phase %.1f ms; %llu bytes exchanged = %.1f ms on the wire, ratio %.2f (target 1.10)\n",
+                    phase, (unsigned long long)drv.WireByteCount(), wire, phase / wire);
+        if (r.image != pattern) {
+            std::fprintf(stderr, "pelrun-clone-bench: the map read back differs from the map written\n");
+            status = 1;
+        }
+    }
+
+    sim.terminate();
+    sim.waitForFinished(3000);
+    return status;
+}
