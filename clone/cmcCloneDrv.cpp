@@ -173,7 +173,7 @@ void cmcCloneDrv::tick()
 {
     if (state_ != StIdle)
         Step();
-    if (comm_.WriteFailed()) {
+    if (state_ != StIdle && comm_.WriteFailed()) {
         result_->code = CodeWriteFailed;
         state_ = StDone;
     }

@@ -189,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     CloneDrv, InfoFailure,
     ::testing::Values(
         InfoCase{"PortMissing", [](ScriptedDevice& d, FakeReceiver&) { d.failOpen = true; }, 2},
+        // Nothing ever leaves: the operation still ends, once, with the port closed.
+        InfoCase{"PortNeverEmpties", [](ScriptedDevice& d, FakeReceiver&) { d.outputQueue = 1; }, 5},
         InfoCase{"WordsNotDecimal", [](ScriptedDevice&, FakeReceiver& r) { r.e1Body = {0x26, 0x9A, 0x00, 0x01}; }, 6},
         InfoCase{"AnswerTooShort", [](ScriptedDevice&, FakeReceiver& r) { r.e1Body = {0x26, 0x99, 0x00}; }, 6},
         InfoCase{"WrongCommand",
