@@ -1,16 +1,33 @@
 #include "app/MainForm.h"
 
 #include "app/Icons.h"
+#include "markup/FormFont.h"
 #include "platform/TextCodec.h"
 #include "shell/WindowBounds.h"
+#include "shell/cuiMain.h"
 #include "shell/indEnviron.h"
 #include "text/cmcGTex.h"
+#include "ui/FontMap.h"
+#include "ui/QtImageList.h"
+#include "ui/QtMenuPort.h"
+#include "ui/QtToolBarPort.h"
+#include "ui/QtTreeView.h"
+#include "ui/cuiGrid.h"
+#include "ui/cuiSheetPanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
 
-MainForm::MainForm(indEnviron& environ, QWidget* parent) : QMainWindow(parent), environ_(environ)
+MainForm::MainForm(indEnviron& environ, cuiMain* controller, QWidget* parent)
+    : QMainWindow(parent), environ_(environ)
 {
     QString title = platform::toQString(GText("GI_Sys_AppTitle", 0));
     setWindowTitle(title);
@@ -25,13 +42,197 @@ MainForm::MainForm(indEnviron& environ, QWidget* parent) : QMainWindow(parent), 
 
     treeImages_ = icons::treeList();
     toolbarImages_ = icons::toolbarList();
+    treeImageList_ = std::make_unique<QtImageList>(treeImages_);
     setWindowIcon(icons::icon(icons::Id::TreeRig));
 
     setMinimumSize(400, 200);
+
+    if (controller) {
+        setFont(ui::toQFont(MainFormFont()));
+        auto* focusSwitch = new QShortcut(QKeySequence(Qt::Key_F6), this);
+        connect(focusSwitch, &QShortcut::activated, this, &MainForm::SwitchFocus);
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (events_)
+                events_->ApplicationActivated(state == Qt::ApplicationActive);
+        });
+        controller->BuildMainWindow(*this);
+    }
+}
+
+MainForm::~MainForm()
+{
+    if (events_)
+        events_->FormClosed();
+    events_ = nullptr;
+}
+
+cmcMenuPort& MainForm::CreateMainMenu()
+{
+    QMenuBar* bar = menuBar();
+    // Menus keep the desktop's own font; the form's font is for the sheets and the tree.
+    bar->setFont(QApplication::font());
+    menuPort_ = new QtMenuPort(bar, toolbarImages_);
+    return *menuPort_;
+}
+
+cmcToolBarPort& MainForm::CreateToolBar()
+{
+    toolBar_ = addToolBar(QStringLiteral("Main"));
+    toolBar_->setObjectName(QStringLiteral("MainToolBar"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setIconSize(QSize(16, 16));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar_->toggleViewAction()->setEnabled(false);
+    toolBarPort_ = new QtToolBarPort(toolBar_, toolbarImages_);
+    return *toolBarPort_;
+}
+
+void MainForm::SetToolBarShown(bool shown)
+{
+    if (toolBar_)
+        toolBar_->setVisible(shown);
+}
+
+void MainForm::CreatePanels(int32_t splitterWidth, int32_t minimum)
+{
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setHandleWidth(splitterWidth);
+    splitter_->setOpaqueResize(true);
+    splitter_->setChildrenCollapsible(false);
+    leftPanel_ = new QWidget(splitter_);
+    leftPanel_->setMinimumWidth(minimum);
+    leftLayout_ = new QVBoxLayout(leftPanel_);
+    leftLayout_->setContentsMargins(0, 0, 0, 0);
+    sheetPanel_ = new cuiSheetPanel(splitter_);
+    splitter_->addWidget(leftPanel_);
+    splitter_->addWidget(sheetPanel_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    setCentralWidget(splitter_);
+}
+
+int32_t MainForm::LeftWidth() const
+{
+    if (!splitter_)
+        return 0;
+    if (!splitter_->isVisible() && wantedLeftWidth_ >= 0)
+        return wantedLeftWidth_;
+    return splitter_->sizes().value(0);
+}
+
+void MainForm::SetLeftWidth(int32_t width)
+{
+    if (!splitter_)
+        return;
+    wantedLeftWidth_ = std::max(width, int32_t(leftPanel_->minimumWidth()));
+    int total = std::max(splitter_->width(), wantedLeftWidth_ + splitter_->handleWidth() + 1);
+    splitter_->setSizes({wantedLeftWidth_, total - wantedLeftWidth_ - splitter_->handleWidth()});
+}
+
+cmcTreePort& MainForm::CreateTree()
+{
+    DestroyTree();
+    tree_ = new QtTreeView(treeImages_, leftPanel_);
+    leftLayout_->addWidget(tree_);
+    return *tree_;
+}
+
+void MainForm::DestroyTree()
+{
+    delete tree_;
+    tree_ = nullptr;
+}
+
+cmcSheetHost& MainForm::SheetHost() { return *sheetPanel_; }
+
+const cmcImageList& MainForm::TreeImageList() const { return *treeImageList_; }
+
+void MainForm::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setFont(QApplication::font());
+    bar->setSizeGripEnabled(true);
+    bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+    statusFirst_ = new QLabel(bar);
+    statusSecond_ = new QLabel(bar);
+    statusFirst_->setMinimumWidth(100);
+    bar->addWidget(statusFirst_, 1);
+    bar->addPermanentWidget(statusSecond_);
+    layoutStatusBar();
+}
+
+void MainForm::layoutStatusBar()
+{
+    if (!statusFirst_)
+        return;
+    // The first panel takes the rest of the bar through its stretch.
+    statusSecond_->setFixedWidth(statusBar()->height());
+}
+
+void MainForm::SetTitle(const std::string& title)
+{
+    QString text = platform::toQString(title);
+    setWindowTitle(text);
+}
+
+cmcFormPort::Bounds MainForm::NormalBounds() const
+{
+    QRect normal = normalGeometry();
+    if (!normal.isValid())
+        normal = geometry();
+    return Bounds{normal.left(), normal.top(), normal.width(), normal.height()};
+}
+
+void MainForm::SwitchFocus()
+{
+    cuiGrid* grid = sheetPanel_ ? sheetPanel_->Grid() : nullptr;
+    if (tree_ && tree_->hasFocus()) {
+        if (grid)
+            grid->setFocus(Qt::TabFocusReason);
+    } else if (tree_) {
+        tree_->setFocus(Qt::TabFocusReason);
+    }
+}
+
+bool MainForm::SaveScreenshot(const QString& path)
+{
+    show();
+    activateWindow();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    return grab().save(path, "PNG");
+}
+
+void MainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (splitter_ && wantedLeftWidth_ >= 0)
+        SetLeftWidth(wantedLeftWidth_);
+    wantedLeftWidth_ = -1;
+    if (events_)
+        events_->FormShown();
+}
+
+void MainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutStatusBar();
 }
 
 void MainForm::closeEvent(QCloseEvent* event)
 {
+    if (events_) {
+        if (!events_->FormCloseQuery()) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        cmcFormEvents* events = events_;
+        events_ = nullptr;
+        events->FormClosed();
+        return;
+    }
     QRect normal = normalGeometry();
     if (!normal.isValid())
         normal = geometry();

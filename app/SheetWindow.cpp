@@ -40,6 +40,8 @@ SheetWindow::Options SheetWindow::ParseArguments(const std::vector<std::string>&
             options.callText = arguments[++i];
         else if (arguments[i] == "--screenshot")
             options.screenshot = arguments[++i];
+        else if (arguments[i] == "--select")
+            options.select = arguments[++i];
     }
     return options;
 }

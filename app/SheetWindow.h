@@ -21,10 +21,11 @@ public:
 
     [[nodiscard]] cuiSheet& Sheet() { return *sheet_; }
 
-    // The "--sheet" and "--screenshot" values of a command line; empty when absent.
+    // The "--sheet", "--screenshot" and "--select" values of a command line; empty when absent.
     struct Options {
         std::string callText;
         std::string screenshot;
+        std::string select;
     };
     [[nodiscard]] static Options ParseArguments(const std::vector<std::string>& arguments);
 

@@ -1,5 +1,7 @@
 // The desktop program: builds the long-lived objects in order, lets a second instance leave at
-// once, shows the main form and runs the event loop.
+// once, shows the main form and runs the event loop. Development switches: "--sheet CALLTEXT"
+// shows one sheet alone; "--screenshot FILE" saves that window, or the main window (with the
+// tree node of "--select CALLTEXT" chosen), as a PNG and ends.
 #include "app/MainForm.h"
 #include "app/SheetWindow.h"
 #include "app/Singletons.h"
@@ -9,6 +11,7 @@
 #include "platform/TerminationRequest.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScreen>
 
 int main(int argc, char** argv)
@@ -47,11 +50,24 @@ int main(int argc, char** argv)
         }
         platform::setMessageHandler({});
     } else {
-        MainForm form(singletons.environ());
+        MainForm form(singletons.environ(), &Main());
         platform::installQtMessageBoxes([&form] { return &form; });
         platform::onTerminationRequest([&form] { form.close(); });
-        form.show();
-        status = app.exec();
+        if (!sheetOptions.screenshot.empty()) {
+            // Development switch: the window with the sheet of a tree node, as a picture.
+            form.show();
+            if (!sheetOptions.select.empty())
+                EvMan().Send(26, sheetOptions.select);
+            QElapsedTimer settle;
+            settle.start();
+            while (settle.elapsed() < 600)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            status = form.SaveScreenshot(QString::fromStdString(sheetOptions.screenshot)) ? 0 : 1;
+            form.close();
+        } else {
+            form.show();
+            status = app.exec();
+        }
         platform::setMessageHandler({});
     }
     singletons.DestroyMain();

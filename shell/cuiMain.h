@@ -1,26 +1,180 @@
 #pragma once
 
-#include <cstddef>
+#include "cells/cmcMainOps.h"
+#include "image/cmcEeprom.h"
+#include "markup/cmcCellHandler.h"
+#include "markup/cmcFormPort.h"
+#include "markup/cmcTreePort.h"
+#include "shell/cmcTask.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class cmcCellObj;
+class cuiMenu;
+class cuiSheet;
+class cuiToolBar;
+class cuiTree;
+class indBankIndex;
 struct cmcEvent;
 
-// The main window controller. It attaches the UI overlay of the stored language and the
-// help-topic overlay to the global stores, and registers with the event manager; the window
-// it builds grows with the tree, menus and sheets.
-class cuiMain {
+// The controller of the main form. It attaches the overlay of the stored language, owns the
+// document images, builds the window from the text store (menu bar, toolbar, navigation tree,
+// sheet area, status bar) through the form's port, shows the sheet of the selected tree node
+// 200 ms after the selection settles, keeps each sheet's scroll position and selected cell for
+// the run, marks the tree from the warning check list, and carries out the menu and toolbar
+// commands for the cell logic (cmcMainOps). It owns the builders, the shown sheet and its
+// tasks; the form and its controls belong to the form.
+//
+// A command whose part of the program does not exist yet reports itself unavailable; its item
+// shows disabled and Run ignores it. While no cell logic is installed, the controller binds the
+// tree's sheet calls and its own commands itself, so the window works on its own.
+class cuiMain : public cmcMainOps, private cmcTreeEvents, private cmcFormEvents {
 public:
+    static constexpr int32_t kMainTaskMs = 50;
+    static constexpr uint32_t kWarningDelayMs = 250;
+    static constexpr int32_t kSplitterWidth = 3;
+    static constexpr int32_t kSplitterMinimum = 8;
+    static constexpr int kRecordSize = 108;
+
+    enum Event : uint8_t {
+        EvToolBarRefresh = 2,
+        EvAbout = 3,
+        EvMenuRefresh = 9,
+        EvWarningsRefreshed = 23,
+        EvImageReplaced = 27,
+    };
+
     explicit cuiMain(size_t imageSize);
-    virtual ~cuiMain();
+    ~cuiMain() override;
     cuiMain(const cuiMain&) = delete;
     cuiMain& operator=(const cuiMain&) = delete;
 
     [[nodiscard]] size_t ImageSize() const { return imageSize_; }
 
+    // The virtual operations, in the order the receiver's main object knows them.
+    virtual void InitConstants() {}
+    virtual void BuildTree();
+    virtual void ApplyDestination(cmcEeprom&) {}
+    [[nodiscard]] virtual int32_t HelpContext(const cmcCellObj&) { return 0; }
+
+    // Called once by the form.
+    void BuildMainWindow(cmcFormPort& form);
+
+    void ShowSheet(const std::string& callText) override;
+    // Keeps the shown sheet's position in the history and closes it; the main task shows a
+    // sheet again on its next tick.
+    void RememberAndCloseSheet();
+    // Returns the number of error and warning entries of the check list.
+    std::pair<int, int> RefreshWarningMarks();
+    void ScheduleWarningRefresh() override;
+    void ToggleToolBar();
+    void SetFontSize(int32_t percent);
+    void UpdateTitle();
+    void About();
+
+    // cmcMainOps
+    [[nodiscard]] cmcEeprom& CurrentImage() override { return current_; }
+    [[nodiscard]] bool IsAvailable(Command command) const override;
+    void Run(Command command, int32_t argument) override;
+    [[nodiscard]] bool CurrentSheetPrintable() const override;
+    void ModifiedCheck() override;
+    void PutRecord(int kind, const uint8_t* record) override;
+    bool GetRecord(int kind, uint8_t* record) const override;
+    [[nodiscard]] bool HasRecord(int kind) const override;
+
+    // The document.
+    [[nodiscard]] cmcEeprom& SavedImage() { return saved_; }
+    [[nodiscard]] cmcEeprom& DefaultImage() { return default_; }
+    [[nodiscard]] cmcEeprom& CompareImage() { return compare_; }
+    [[nodiscard]] bool Modified() const { return modified_; }
+    [[nodiscard]] const std::string& FileName() const { return fileName_; }
+
+    // Read-only views, for the form and tests.
+    struct SheetPosition {
+        std::string callText;
+        int32_t topRow = 0;
+        int32_t leftCol = 0;
+        int32_t row = 0;
+        int32_t col = 0;
+    };
+    [[nodiscard]] const std::list<SheetPosition>& SheetHistory() const { return history_; }
+    [[nodiscard]] cuiSheet* CurrentSheet() const { return sheet_.get(); }
+    [[nodiscard]] cuiTree* Tree() const { return tree_.get(); }
+    [[nodiscard]] cuiMenu* Menu() const { return menu_.get(); }
+    [[nodiscard]] cuiToolBar* ToolBar() const { return toolBar_.get(); }
+    [[nodiscard]] int32_t TreeChangeDelay() const { return treeDelayMs_; }
+    [[nodiscard]] bool ApplicationActive() const { return applicationActive_; }
+
+    // Makes the sheet for a call's style; styles without a kind of their own get the plain
+    // sheet. Sheet kinds of later parts register here.
+    using SheetFactory = std::function<std::unique_ptr<cuiSheet>(cmcSheetHost& host, const std::string& key,
+                                                                 const cmcImageList* marks)>;
+    static void RegisterSheetKind(const std::string& style, SheetFactory factory);
+
 protected:
     virtual void OnEvent(const cmcEvent& event);
+    // The factory state of a new document for the stored destination.
+    virtual void BuildNewDocument(cmcEeprom&) {}
+    // What the root node of the tree is called; empty keeps the definition's caption.
+    [[nodiscard]] virtual std::string ReceiverName() const { return {}; }
+    // The size the memory map and the program's own areas need; checked once the window exists.
+    [[nodiscard]] virtual size_t RequiredImageSize() const { return 0; }
+
+    [[nodiscard]] cmcFormPort* Form() const { return form_; }
+    // The cell logic the builders and the tree work through.
+    [[nodiscard]] cmcCellHandler& CommandLogic();
 
 private:
+    class OwnBindings;
+
     static void dispatch(void* context, const cmcEvent& event);
+    void mainTick();
+    void treeDelayTick();
+    void selectionChangeRule();
+    void enterSelectedNode();
+    void refreshToolBar();
+
+    // cmcTreeEvents
+    void TreeSelectionChanged() override;
+    void TreeExpansionChanged() override;
+    // cmcFormEvents
+    void FormShown() override;
+    bool FormCloseQuery() override;
+    void FormClosed() override;
+    void ApplicationActivated(bool active) override;
 
     size_t imageSize_;
+    cmcEeprom current_;
+    cmcEeprom saved_;
+    cmcEeprom default_;
+    cmcEeprom compare_;
+    std::unique_ptr<indBankIndex> bankIndex_;
+    bool modified_ = false;
+    std::string fileName_;
+
+    cmcFormPort* form_ = nullptr;
+    std::unique_ptr<cmcCellHandler> logic_;
+    std::unique_ptr<cuiMenu> menu_;
+    std::unique_ptr<cuiToolBar> toolBar_;
+    std::unique_ptr<cuiTree> tree_;
+    std::unique_ptr<cuiSheet> sheet_;
+    std::list<SheetPosition> history_;
+    bool focusOnSheet_ = false;
+    std::unique_ptr<cmcTick> warningTick_;
+    std::unique_ptr<cmcTask> mainTask_;
+    std::unique_ptr<cmcTask> treeDelay_;
+    int32_t treeDelayMs_ = 200;
+    bool applicationActive_ = false;
+    bool closed_ = false;
+
+    bool haveRecord_ = false;
+    int recordKind_ = 0;
+    std::array<uint8_t, kRecordSize> record_{};
 };

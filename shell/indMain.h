@@ -5,18 +5,33 @@
 #include <algorithm>
 #include <cstdint>
 
-// The receiver's main object: the main window controller with the receiver's model constants.
+// The receiver's main object: the main window controller with the receiver's model constants,
+// its new-document image, its name on the tree and its bank captions.
 class indMain : public cuiMain {
 public:
     static constexpr size_t kImageSize = std::max<size_t>(36864, 38185);
+    static constexpr size_t kRequiredImageSize = 38185;
     static constexpr uint32_t kMapLastAddress = 30527;
     static constexpr uint32_t kModelCode = 9881;
     static constexpr uint32_t kModelSubCode = 1;
+    static constexpr int kBankCount = 26;
+    static constexpr int kFirstBankItem = 3; // tree item number of bank A
 
     indMain();
     ~indMain() override;
 
+    void InitConstants() override;
+
+    // The factory contents of a receiver for destination 0..15 (any other value: 0).
+    static void BuildNewDocumentImage(cmcEeprom& image, int destination);
+
     uint32_t MapLastAddress = 0;
     uint32_t ModelCode = 0;
     uint32_t ModelSubCode = 0;
+
+protected:
+    void OnEvent(const cmcEvent& event) override;
+    void BuildNewDocument(cmcEeprom& image) override;
+    [[nodiscard]] std::string ReceiverName() const override { return "Nimbra"; }
+    [[nodiscard]] size_t RequiredImageSize() const override { return kRequiredImageSize; }
 };
