@@ -1,6 +1,7 @@
 // End to end: the clone driver on a real pseudo-terminal against pelrun-rxsim.
 #include "clone/indCloneDrv.h"
 #include "platform/SerialDevice.h"
+#include "platform/SettingsStore.h"
 #include "tests/support/TempSettings.h"
 
 #include <QCoreApplication>
@@ -149,6 +150,8 @@ TEST_F(RxSimTest, InformationReadAndWriteSurviveARestart)
     }
     Simulator again({});
     ASSERT_FALSE(again.Path().empty());
+    // The new terminal may have another name; say it here rather than trust a settings cache.
+    platform::SettingsStore(platform::SettingsStore::Scope::User).writeString("Ports", "COM5", again.Path());
     ASSERT_EQ(Read(ranges, int32_t(packed.size())), 0) << again.Log().toStdString();
     EXPECT_EQ(image_, packed);
 }
