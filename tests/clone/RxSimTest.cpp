@@ -172,3 +172,22 @@ TEST_F(RxSimTest, HangUpDuringAWriteEndsItAsCannotClone)
     EXPECT_EQ(Write(std::vector<uint8_t>(0x1000, 0x5A), ranges), 17);
     EXPECT_FALSE(drv_.IsBusy());
 }
+
+TEST_F(RxSimTest, ClonedMapGoesOutAndInAsACloneDataFile)
+{
+    QString icf = QString::fromStdString(testsupport::TempRoot()) + "/rxsim.icf";
+    const cmcCloneRange ranges[] = {{0x0200, 0x023F}, {1, 0}};
+    std::vector<uint8_t> packed(0x40);
+    for (size_t i = 0; i < packed.size(); ++i)
+        packed[i] = uint8_t(0xA0 + i);
+    {
+        Simulator sim({"--reset", "--save-icf", icf});
+        ASSERT_FALSE(sim.Path().empty());
+        ASSERT_EQ(Write(packed, ranges), 0) << sim.Log().toStdString();
+    }
+    Simulator sim({"--reset", "--load-icf", icf});
+    ASSERT_FALSE(sim.Path().empty()) << sim.Log().toStdString();
+    platform::SettingsStore(platform::SettingsStore::Scope::User).writeString("Ports", "COM5", sim.Path());
+    ASSERT_EQ(Read(ranges, 0x40), 0);
+    EXPECT_EQ(image_, packed);
+}

@@ -2,7 +2,10 @@
 #include "RxMemory.h"
 #include "RxReceiver.h"
 
+#include "image/CloneMap.h"
+#include "image/cmcEeprom.h"
 #include "platform/SettingsStore.h"
+#include "text/cmcGTex.h"
 
 #include <cerrno>
 #include <csignal>
@@ -40,6 +43,8 @@ const char kHelp[] =
     "  --memory FILE        memory file (default: $XDG_DATA_HOME/pelrun-rxsim/memory.bin,\n"
     "                       else ~/.local/share/pelrun-rxsim/memory.bin)\n"
     "  --reset              start from a new memory (the file is replaced at the first write)\n"
+    "  --load-icf FILE      put the memory map of a clone data file into the memory first\n"
+    "  --save-icf FILE      after every accepted write, save the memory map as a clone data file\n"
     "  --set-port N         write the device into the settings as Ports/COMN, so the program\n"
     "                       finds the simulator as COM port N (1-256)\n"
     "  --baud N             line rate used for pacing (default 921600)\n"
@@ -121,6 +126,29 @@ std::string defaultMemoryPath()
     return (base / "pelrun-rxsim" / "memory.bin").string();
 }
 
+constexpr int32_t kMapSize = RxMemory::kMapLast + 1;
+
+// Clone data files go through the program's own reader and writer, which report in its texts.
+bool loadIcf(const std::string& path, RxMemory& memory)
+{
+    cmcEeprom image;
+    image.SetSize(kMapSize);
+    if (clonemap::ReadChecked(path, image) != 0)
+        return false;
+    for (int32_t a = 0; a < kMapSize; ++a)
+        memory.Set(uint32_t(a), image.GetByte(a));
+    return true;
+}
+
+bool saveIcf(const std::string& path, const RxMemory& memory)
+{
+    cmcEeprom image;
+    image.SetSize(kMapSize);
+    for (int32_t a = 0; a < kMapSize; ++a)
+        image.SetByte(a, memory.Get(uint32_t(a)));
+    return clonemap::WriteFile(path, image) == 0;
+}
+
 struct Segment {
     std::vector<uint8_t> bytes;
     size_t sent = 0;
@@ -134,6 +162,8 @@ struct Segment {
 int main(int argc, char** argv)
 {
     std::string memoryPath = defaultMemoryPath();
+    std::string loadPath;
+    std::string savePath;
     bool reset = false;
     int setPort = 0;
     long baud = 921600;
@@ -175,16 +205,16 @@ int main(int argc, char** argv)
             identity.flags |= 1;
         } else if (a == "--fcc-inhibit") {
             identity.flags |= 2;
-        } else if (a == "--memory" || a == "--set-port" || a == "--baud" || a == "--model" || a == "--sub-code" ||
+        } else if (a == "--memory" || a == "--load-icf" || a == "--save-icf" || a == "--set-port" || a == "--baud" || a == "--model" || a == "--sub-code" ||
                    a == "--destination" || a == "--firmware" || a == "--table-id" || a == "--comment" ||
                    a == "--fault" || a == "--fault-at") {
             auto v = take();
             if (!v)
                 return usage(a + " needs a value");
-            if (a == "--memory") {
+            if (a == "--memory" || a == "--load-icf" || a == "--save-icf") {
                 if (v->empty())
-                    return usage("--memory needs a file name");
-                memoryPath = *v;
+                    return usage(a + " needs a file name");
+                (a == "--memory" ? memoryPath : a == "--load-icf" ? loadPath : savePath) = *v;
             } else if (a == "--set-port") {
                 auto n = number(*v, 1, 256);
                 if (!n)
@@ -245,6 +275,22 @@ int main(int argc, char** argv)
     std::error_code ec;
     if (auto dir = std::filesystem::path(memoryPath).parent_path(); !dir.empty())
         std::filesystem::create_directories(dir, ec);
+
+    cmcGTex texts;
+    texts.AttachOverlay(kOverlayEnglish);
+    SetGTex(&texts);
+    if (!loadPath.empty()) {
+        if (!loadIcf(loadPath, memory)) {
+            logLine(loadPath + ": not loaded (the memory is left as it was)");
+            return 1;
+        }
+        std::string error;
+        if (!memory.Save(memoryPath, error)) {
+            logLine(error);
+            return 1;
+        }
+        logLine("memory map loaded from " + loadPath);
+    }
 
     int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -351,6 +397,8 @@ int main(int argc, char** argv)
                     std::string error;
                     if (!memory.Save(memoryPath, error))
                         logLine(error + "; the written data lives only until the simulator stops");
+                    if (!savePath.empty() && !saveIcf(savePath, memory))
+                        logLine(savePath + ": the clone data file was not saved");
                 }
             }
         }
