@@ -41,6 +41,11 @@ struct clsSheetCellId {
     int32_t reselectArgument = 0;
     int32_t repeatCommand = 0;
     int32_t spare[4] = {0, 0, 0, 0};
+    // While drawing: the sheet's text colour for the cell; the logic may change it (light grey
+    // for a field that does not apply, olive for a read-only one).
+    uint32_t textColour = 0x80000008;
+    // Set by the logic: 2 a tuning-step cell, 3 an option that would cause an error; not drawn.
+    uint8_t colourCode = 0;
     // Redraws the sheet's cells that match the given cell by the mask bits (see cuiSheet).
     std::function<void(const clsSheetCellId&, int32_t mask)> redraw;
     // Reopens the in-place editor on the sheet's current cell.

@@ -858,23 +858,25 @@ void cuiSheet::DrawCell(cmcCanvas& screen, int32_t col, int32_t row, const cmcRe
     if (background == kClHighlight)
         textColour = kClHighlightText;
 
+    if (printing)
+        textColour = darkPrint ? kWhite : kBlack;
+    else if (selected && background == kClBtnFace &&
+             (textColour == kClBtnFace || textColour == kClSilver || textColour == kClGrayText))
+        textColour = kClWindow;
+
     std::string text;
     bool bound = cell.HasLogic();
     if (bound) {
         drawingId_.Reset();
         fillId(drawingId_, ownerCol, row, &canvas, selected);
         drawingId_.cellRect = r;
+        drawingId_.textColour = textColour;
         handler_->Dispatch(drawingId_, cmcCellHandler::Display);
         text = drawingId_.outputText;
+        textColour = drawingId_.textColour;
     } else {
         text = cell.text.value_or(std::string());
     }
-
-    if (printing)
-        textColour = darkPrint ? kWhite : kBlack;
-    else if (selected && background == kClBtnFace &&
-             (textColour == kClBtnFace || textColour == kClSilver || textColour == kClGrayText))
-        textColour = kClWindow;
     canvas.SetTextColour(textColour);
 
     int32_t s = deviceScale_;

@@ -1,0 +1,857 @@
+#include "cells/indActiveCell.h"
+
+#include "cells/AutoWriteOrder.h"
+#include "cells/BandIndex.h"
+#include "cells/CellFormat.h"
+#include "cells/CommonSettings.h"
+#include "cells/ImageMap.h"
+#include "cells/LogicIds.h"
+#include "cells/NamePainter.h"
+#include "cells/VoiceTrack.h"
+#include "cells/cmcMainOps.h"
+#include "cells/indBankIndex.h"
+#include "image/cmcEeprom.h"
+#include "markup/NameTables.h"
+#include "markup/clsSheetCellId.h"
+#include "markup/cmcCellObj.h"
+#include "markup/cmcFCache.h"
+#include "platform/MessageBox.h"
+#include "shell/cmcEvMan.h"
+#include "shell/indEnviron.h"
+#include "text/cmcGTex.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+using namespace logic;
+
+namespace {
+
+// Menu item state through the cell's user flags.
+constexpr int kTicked = 0;
+constexpr int kHidden = 1;
+constexpr int kDisabled = 2;
+constexpr int kTextReplaced = 3;
+
+constexpr uint8_t kEvCloneInfo = 28;
+constexpr uint8_t kEvCurrentCell = 12;
+
+bool isChannelCategory(int32_t category) { return category >= CT_Conv && category <= CT_PreSetCh; }
+
+// The first number of a parameter text ("3" of "3,..."), or -1.
+int firstNumber(const std::string& parameters)
+{
+    if (parameters.empty())
+        return -1;
+    char* end = nullptr;
+    long n = std::strtol(parameters.c_str(), &end, 10);
+    return end == parameters.c_str() ? -1 : int(n);
+}
+
+struct CommonCell {
+    int32_t logic;
+    const char* sheet; // selection sheet, or null for the other editors
+};
+
+// The selection sheet of each selection-type common setting.
+constexpr CommonCell kCommonSheets[] = {
+    {CL_Common_REC_Quality, "GI_Sheet_Sel_REC_Quality"},
+    {CL_Common_REC_Remote, "GI_Sheet_Sel_REC_Remote"},
+    {CL_Common_REC_PlaySpeed, "GI_Sheet_Sel_REC_PlaySpeed"},
+    {CL_Common_Beep, "GI_Sheet_Sel_Common_Beep"},
+    {CL_Common_Backlight, "GI_Sheet_Sel_Common_Backlight"},
+    {CL_Common_DisplayType, "GI_Sheet_Sel_Common_DisplayType"},
+    {CL_Common_DialFunc, "GI_Sheet_Sel_Common_DialFunc"},
+    {CL_Common_Power_Save, "GI_Sheet_Sel_Common_Power_Save"},
+    {CL_Common_Noise_Blanker, "GI_Sheet_Sel_Common_Noise_Blanker"},
+    {CL_Common_ANL, "GI_Sheet_Sel_Common_ANL"},
+    {CL_Common_Language, "GI_Sheet_Sel_Common_Language"},
+    {CL_Common_DE_Emphasis, "GI_Sheet_Sel_Common_DE_Emphasis"},
+    {CL_Common_AM_Antenna, "GI_Sheet_Sel_Common_AM_Antenna"},
+    {CL_Common_FM_Antenna, "GI_Sheet_Sel_Common_FM_Antenna"},
+    {CL_Common_RC_BaudRate, "GI_Sheet_Sel_Common_RC_BaudRate"},
+    {CL_Common_RC_Tran, "GI_Sheet_Sel_Common_RC_Tran"},
+    {CL_Common_Set_Expand, "GI_Sheet_Sel_Common_Set_Expand"},
+    {CL_Common_Key_Lock, "GI_Sheet_Sel_Common_Key_Lock"},
+    {CL_Common_Dial_Speed, "GI_Sheet_Sel_Common_Dial_Speed"},
+    {CL_Common_Monitor, "GI_Sheet_Sel_Common_Monitor"},
+    {CL_Common_Auto_Power_OFF, "GI_Sheet_Sel_Common_Auto_Power_OFF"},
+    {CL_Common_Scan_Pause, "GI_Sheet_Sel_Common_Scan_Pause"},
+    {CL_Common_Scan_Resume, "GI_Sheet_Sel_Common_Scan_Resume"},
+    {CL_Common_Scan_Stop_Beep, "GI_Sheet_Sel_Common_Scan_Stop_Beep"},
+    {CL_Common_Scope_AF_Output, "GI_Sheet_Sel_Common_Scope_AF_Output"},
+    {CL_Common_Wx_Alert_DA, "GI_Sheet_Sel_Common_Wx_Alert"},
+    {CL_Common_Wx_Alert_DB, "GI_Sheet_Sel_Common_Wx_Alert"},
+    {CL_Common_Wx_Alert_S, "GI_Sheet_Sel_Common_Wx_Alert"},
+    {CL_Common_Skip_Scan, "GI_Sheet_Sel_Common_Skip_Scan"},
+    {CL_Common_Attenuator, "GI_Sheet_Sel_Common_Attenuator"},
+};
+
+std::optional<cmcMainOps::Command> commandOf(int32_t logic)
+{
+    using C = cmcMainOps::Command;
+    switch (logic) {
+    case CL_Menu_File_New: return C::FileNew;
+    case CL_Menu_File_Open: return C::FileOpen;
+    case CL_Menu_File_Save: return C::FileSave;
+    case CL_Menu_File_SaveAs: return C::FileSaveAs;
+    case CL_Menu_File_Open_SoundData: return C::FileOpenSoundData;
+    case CL_Menu_File_Save_SoundData: return C::FileSaveSoundData;
+    case CL_Menu_File_Print_Current: return C::FilePrintCurrent;
+    case CL_Menu_File_Print_All: return C::FilePrintAll;
+    case CL_Menu_File_Recent: return C::FileRecent;
+    case CL_Menu_File_Exit: return C::FileExit;
+    case CL_Menu_View_FontSize: return C::ViewFontSize;
+    case CL_Menu_View_ToolBar: return C::ViewToolBar;
+    case CL_Menu_Port_Com: return C::PortCom;
+    case CL_Menu_Port_Usb: return C::PortUsb;
+    case CL_Menu_Com_Speed: return C::ComSpeed;
+    case CL_Menu_Clone_Read: return C::CloneRead;
+    case CL_Menu_Clone_Write: return C::CloneWrite;
+    case CL_Menu_Clone_Read_SoundData: return C::CloneReadSoundData;
+    case CL_Menu_Clone_Write_SoundData: return C::CloneWriteSoundData;
+    case CL_Menu_Clone_Adj: return C::CloneAdj;
+    case CL_Menu_TV: return C::PresetTv;
+    case CL_Help_About: return C::HelpAbout;
+    case CL_Help_Contents: return C::HelpContents;
+    default: return std::nullopt;
+    }
+}
+
+void putLe32(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = uint8_t(value >> (8 * i));
+}
+
+uint32_t getLe32(const uint8_t* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+// The fields of a record from flags onwards, in their declaration order.
+std::array<uint32_t*, 16> numbersOf(datCh& r)
+{
+    return {&r.Flags,     &r.Frequency, &r.Duplex, &r.Offset,    &r.ToneMode, &r.Bank,   &r.Slot,          &r.Skip,
+            &r.Mode,      &r.ToneIndex, &r.DtcsIndex, &r.Polarity, &r.FmStep, &r.SsbStep, &r.FrequencyGrid, &r.OffsetGrid};
+}
+
+} // namespace
+
+// The row a call works on: its record, resolved from the category and argument.
+struct indActiveCell::Row {
+    int kind = 0;       // the kind of the category (2 for bank rows)
+    int recordKind = 0; // what was loaded: 0 none, else the datCh kind
+    std::unique_ptr<datCh> record;
+    int bank = -1;                     // bank rows: the sheet's bank
+    uint16_t entry = bankindex::kEmpty; // bank rows: the slot's link entry
+
+    [[nodiscard]] bool isChannel() const { return kind != 0; }
+    [[nodiscard]] bool blank() const { return !record || !record->InUse(); }
+};
+
+struct indActiveCell::Call {
+    Call(clsSheetCellId& callId, const cmcCellObj& callCell) : id(callId), cell(callCell) {}
+
+    clsSheetCellId& id;
+    const cmcCellObj& cell;
+    int32_t category = 0;
+    int32_t argument = 0;
+    int32_t key = 0;
+    int32_t popup = 0;
+    bool commit = false;
+    Row row;
+    DestinationState destination;
+    int32_t changes = ChangeAlways;
+    bool warning = false;
+    bool error = false;
+    int result = Nothing;
+};
+
+indActiveCell::indActiveCell(Services services) : services_(std::move(services)) {}
+
+cmcMainOps& indActiveCell::ops() const { return services_.ops ? *services_.ops : MainOps(); }
+
+cmcFCache& indActiveCell::cache() const { return services_.cache ? *services_.cache : FCache(); }
+
+DestinationState indActiveCell::Destination() const
+{
+    if (services_.destination)
+        return services_.destination();
+    DestinationState state;
+    if (services_.settings) {
+        state.destination = services_.settings->Destination;
+        state.rxExpansion = services_.settings->RxExpansion != 0;
+        state.fccInhibit = services_.settings->FccInhibit != 0;
+    }
+    return state;
+}
+
+int indActiveCell::KindOfCategory(int32_t category)
+{
+    switch (category) {
+    case CT_Null:
+    case CT_PopupMenu:
+    case NoCategory: return datCh::KindNone;
+    case CT_Conv: return datCh::KindChannel;
+    case CT_BankCh: return datCh::KindBankSlot;
+    case CT_AmwCh: return datCh::KindAutoWrite;
+    case CT_TvCh: return datCh::KindTv;
+    case CT_PreSetCh: return datCh::KindPreset;
+    default:
+        platform::showMessage("Unknown Cell Category.", GText("GI_Sys_AppTitle"), platform::Icon::Stop);
+        return datCh::KindNone;
+    }
+}
+
+indActiveCell::Row indActiveCell::resolve(int32_t category, int32_t argument, const std::string& parameters)
+{
+    Row row;
+    row.kind = KindOfCategory(category);
+    if (row.kind == datCh::KindNone)
+        return row;
+    cmcEeprom& image = ops().CurrentImage();
+    row.record = std::make_unique<datCh>(image, Destination().destination);
+    datCh& record = *row.record;
+    int kind = row.kind;
+    int index = argument;
+    if (kind == datCh::KindBankSlot) {
+        row.bank = firstNumber(parameters) - 3;
+        row.entry = BankIndexEntry(image, row.bank, argument);
+        kind = datCh::KindChannel;
+        index = row.entry;
+        if (row.entry >= imagemap::kChannelCount)
+            kind = datCh::KindNone;
+    } else if (kind == datCh::KindAutoWrite) {
+        index = AutoWriteRecordOfRow(image, argument);
+        if (index < 0)
+            kind = datCh::KindNone;
+    }
+    if (kind == datCh::KindNone) {
+        record.Clear();
+        record.SetInUse(false);
+        return row;
+    }
+    record.Load(kind, index);
+    row.recordKind = kind;
+    return row;
+}
+
+int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
+{
+    if (!id.cell)
+        return Nothing;
+    const cmcCellObj& cell = *id.cell;
+    Call call{id, cell};
+    call.category = cell.category;
+    call.argument = cell.argument;
+    call.key = id.command == KeyDoubleClick ? KeyEnter : id.command;
+    call.popup = id.menuValue;
+    call.commit = id.origin != clsSheetCellId::OriginNone;
+    call.destination = Destination();
+
+    // A popup item stands for the cell it was opened on.
+    std::string parameters = id.parameterText;
+    int32_t rowCategory = call.category, rowArgument = call.argument;
+    if (call.category == CT_PopupMenu && id.caller && id.caller->cell) {
+        rowCategory = id.caller->cell->category;
+        rowArgument = id.caller->cell->argument;
+        parameters = id.caller->parameterText;
+    }
+    if (cell.logic != CL_Null && cell.logic != kLogicCount)
+        call.row = resolve(rowCategory, rowArgument, parameters);
+
+    id.outputText.clear();
+    id.Set(clsSheetCellId::WarningMark, false);
+    id.Set(clsSheetCellId::ErrorMark, false);
+    id.colourCode = ColourNone;
+    id.reselect = 0;
+    id.reselectCategory = call.category;
+    id.reselectLogic = cell.logic;
+    id.reselectArgument = call.argument;
+
+    // Popup commands arrive as keys; Clear stays a command of its own.
+    switch (call.popup) {
+    case CL_PMenu_Edit: call.key = KeyEnter, call.popup = 0; break;
+    case CL_PMenu_Copy: call.key = RowCopy, call.popup = 0; break;
+    case CL_PMenu_Paste: call.key = RowPaste, call.popup = 0; break;
+    case CL_PMenu_CarryUp: call.key = RowUp, call.popup = 0; break;
+    case CL_PMenu_CarryDown: call.key = RowDown, call.popup = 0; break;
+    case CL_PMenu_Delete: call.key = KeyDelete, call.popup = 0; break;
+    case CL_PMenu_Insert: call.key = KeyInsert, call.popup = 0; break;
+    case CL_PMenu_Help: call.popup = 0; break; // help pages open through the main window
+    default: break;
+    }
+    const bool clear = call.popup == CL_PMenu_Clear;
+    const bool acted = call.key != 0 || call.commit || clear;
+
+    // Row commands.
+    bool handled = false;
+    if (call.row.isChannel() && call.category != CT_PopupMenu) {
+        const bool rowCommand = call.key == RowCopy || call.key == RowPaste || call.key == RowUp ||
+                                call.key == RowDown || call.key == KeyDelete || call.key == KeyInsert || clear;
+        if (call.key == RowCopy) {
+            if (!call.row.blank() && call.row.recordKind != 0) {
+                // An auto-write record goes over as a memory channel.
+                int kind = call.category == CT_AmwCh ? datCh::KindChannel : call.row.recordKind;
+                ops().PutRecord(kind, PackRecord(*call.row.record).data());
+            }
+            handled = true;
+        } else if (call.category == CT_AmwCh) {
+            // Auto-write rows are the receiver's own log: nothing but Copy applies to them.
+            if (rowCommand || call.key != 0 || call.commit) {
+                handled = true;
+                call.result = call.key != 0 ? Consumed : Nothing;
+            }
+        } else if (rowCommand) {
+            RowCommand command{call.category, call.argument, clear ? 0 : call.key, clear, parameters};
+            if (services_.rowCommand)
+                services_.rowCommand(command);
+            handled = true;
+            call.result = Consumed;
+            call.changes |= ChangeAll;
+        }
+    }
+
+    int32_t target = handled ? CL_Null : cell.logic;
+    bool runCell = !handled;
+    if (!handled && call.row.isChannel() && call.category != CT_PopupMenu && call.key < 128 &&
+        cell.logic != CL_Misc_ChNo_0Base) {
+        const datCh* record = call.row.record.get();
+        const bool slotEmpty = call.row.kind == datCh::KindBankSlot && call.row.entry >= imagemap::kChannelCount;
+        const bool noFrequency = record && record->InUse() && !record->HasValidFrequency();
+        if (call.row.blank() || noFrequency) {
+            id.outputText.clear();
+            int32_t goesTo = CL_Mch_Freq;
+            if (call.category == CT_BankCh && slotEmpty)
+                goesTo = CL_Mch_Select_ChNo;
+            if (call.category == CT_AmwCh) {
+                runCell = false;
+            } else {
+                const bool slotHasChannel = call.category == CT_BankCh && !slotEmpty;
+                const bool own = cell.logic == goesTo || (slotHasChannel && cell.logic == CL_Mch_Select_ChNo);
+                if (own) {
+                    target = cell.logic;
+                } else if (call.key != 0 || call.commit) {
+                    target = goesTo;
+                    id.reselect = 1;
+                    id.reselectCategory = call.category;
+                    id.reselectLogic = goesTo;
+                    id.reselectArgument = call.argument;
+                } else {
+                    runCell = false;
+                }
+            }
+        }
+    }
+
+    if (runCell && target != CL_Null)
+        perCell(call, target);
+    else if (!runCell && cell.logic == CL_Null)
+        id.outputText = cell.text.value_or(std::string());
+
+    id.Set(clsSheetCellId::WarningMark, call.warning);
+    id.Set(clsSheetCellId::ErrorMark, call.error);
+
+    if (call.row.isChannel() && call.category != CT_PopupMenu)
+        call.changes |= ChangeRow;
+    if (mode == Activation && acted && id.redraw)
+        id.redraw(id, call.changes);
+    if (acted && (services_.ops || HasMainOps())) {
+        ops().ModifiedCheck();
+        ops().ScheduleWarningRefresh();
+    }
+    return call.result;
+}
+
+std::string indActiveCell::label(const std::string& sheet, int32_t value)
+{
+    // Most sheets offer plain options; those whose options can be errors offer marking ones.
+    cmcFCache& c = cache();
+    if (!c.Choices(sheet, Flex0).byValue.empty())
+        return c.TextOf(sheet, Flex0, value);
+    return c.TextOf(sheet, CL_FlexMarking, value);
+}
+
+void indActiveCell::perCell(Call& call, int32_t logic)
+{
+    clsSheetCellId& id = call.id;
+    const cmcCellObj& cell = call.cell;
+    const int32_t a = call.argument;
+    cmcEeprom* image = nullptr;
+    auto img = [&]() -> cmcEeprom& {
+        if (!image)
+            image = &ops().CurrentImage();
+        return *image;
+    };
+
+    if (logic >= CL_Mch_Select_ChNo && logic <= CL_Mch_Scan_Skip) {
+        if (call.row.isChannel())
+            channelField(call, logic);
+        return;
+    }
+    if (logic >= CL_Common_REC_Quality && logic <= CL_Common_Attenuator) {
+        commonSetting(call, logic);
+        return;
+    }
+    if (logic >= CL_Menu_File_New && logic <= CL_Help_Contents) {
+        menuItem(call, logic);
+        return;
+    }
+    if (logic >= CL_PMenu_NoItem && logic <= CL_PMenu_Insert) {
+        popupItem(call, logic);
+        return;
+    }
+
+    switch (logic) {
+    case CL_Null:
+        id.outputText = cell.text.value_or(std::string());
+        return;
+    case Flex0:
+        id.outputText = cell.text.value_or(std::string());
+        return;
+    case CL_FlexMarking:
+        id.outputText = cell.text.value_or(std::string());
+        optionMarking(call);
+        return;
+    case CallSheet:
+        id.outputText = cell.text.value_or(std::string());
+        if (call.key == KeyEnter && cell.logicText && !cell.logicText->empty()) {
+            ops().ShowSheet(*cell.logicText);
+            call.result = Consumed;
+        }
+        return;
+    case CL_EeDebugWin_Adr: {
+        char text[16];
+        std::snprintf(text, sizeof text, "%4X", unsigned(a) * 16u);
+        id.outputText = text;
+        return;
+    }
+    case CL_CloneInfo_Comment: {
+        std::string comment = services_.receiverComment ? services_.receiverComment() : std::string();
+        comment.resize(16, ' ');
+        id.outputText = FormatTextField(reinterpret_cast<const uint8_t*>(comment.data()), 16);
+        return;
+    }
+    case CL_Misc_ChNo_0Base:
+        id.outputText = FormatNumber(a);
+        return;
+    case CL_Misc_ChNo_1Base:
+        id.outputText = FormatNumber(a, 1);
+        return;
+    case CL_Misc_QuarterPillar:
+    case CL_Misc_QuarterPillarSpecial:
+        if (id.canvas) {
+            const cmcRect& r = id.cellRect;
+            int32_t bar = r.Height() * 3 / 10;
+            id.canvas->FillRect(cmcRect{r.left, r.bottom - bar, r.right, r.bottom}, kPillarGrey);
+        }
+        return;
+    case CL_Bank_Name:
+        // Painted in the receiver's font; the text stays empty.
+        if (id.canvas && a >= 0 && a < imagemap::kBankCount) {
+            uint8_t name[imagemap::kNameLength];
+            img().Read(imagemap::kBankNames + a * imagemap::kNameLength, name, imagemap::kNameLength);
+            PaintName(*id.canvas, name, imagemap::kNameLength, imagemap::kNameLength, call.destination.destination,
+                      id.cellRect, id.textColour);
+        }
+        return;
+    case CL_Recording_Name:
+    case CL_Recording_Quality:
+    case CL_Recording_Time: {
+        if (!id.Has(clsSheetCellId::CurrentCell) && !id.Has(clsSheetCellId::Printing))
+            id.textColour = kOlive;
+        if (call.key >= 1 && call.key <= 126)
+            call.result = Consumed;
+        std::optional<uint32_t> bytes = VoiceTrackBytes(img(), a);
+        uint8_t quality = VoiceTrackQuality(img(), a);
+        if (logic == CL_Recording_Quality)
+            id.outputText = label("GI_Sheet_Sel_Recording_Quality", quality);
+        else if (!bytes)
+            id.outputText = kNoTrackText;
+        else if (logic == CL_Recording_Name)
+            id.outputText = FormatTrackName(services_.trackName ? services_.trackName(a) : std::string());
+        else
+            id.outputText = RecordingTimeText(*bytes, quality);
+        return;
+    }
+    default:
+        break;
+    }
+
+    if (logic >= CL_Check_MemoryCH0 && logic <= CL_Check_PreSetCH) {
+        // Range checks: the marks come with the destination checks.
+        return;
+    }
+    if (logic >= CL_EeDebugWin_0 && logic <= CL_EeDebugWin_F) {
+        int32_t address = a * 16 + (logic - CL_EeDebugWin_0);
+        if (img().IsValidAddress(address))
+            id.outputText = FormatHex(img().GetByte(address));
+        return;
+    }
+    if (logic == CL_CloneInfo_Destination || logic == CL_CloneInfo_Rx_Expansion || logic == CL_CloneInfo_FccInh) {
+        static constexpr const char* kNames[16] = {"JPN_0000", "EUR_0001", "UK_0010",  "DEN_0011", "ITA1_0100", "ITA2_0101",
+                                                   "USA_0110", "AUS_0111", "EXP_1000", "TPE_1001", "KOR_1010",  "THA_1011",
+                                                   "ESP_1100", "FRA_1101", "JPN_1110", "JPN_1111"};
+        const DestinationState& d = call.destination;
+        if (logic == CL_CloneInfo_Destination)
+            id.outputText = d.destination >= 0 && d.destination < 16 ? kNames[d.destination] : "Unknown";
+        else if (logic == CL_CloneInfo_Rx_Expansion)
+            id.outputText = d.rxExpansion ? "Expansion" : "Inhibit";
+        else
+            id.outputText = d.fccInhibit ? "Inhibit" : "Normal";
+        return;
+    }
+    id.outputText = std::to_string(logic) + " *Yet*";
+}
+
+void indActiveCell::channelField(Call& call, int32_t logic)
+{
+    clsSheetCellId& id = call.id;
+    const Row& row = call.row;
+    const datCh& r = *row.record;
+    const bool tv = call.category == CT_TvCh;
+    const bool japanese = IsJapaneseDestination(call.destination.destination);
+    const bool inUse = r.InUse();
+    const bool plain = !id.Has(clsSheetCellId::CurrentCell) && !id.Has(clsSheetCellId::Printing);
+    auto greyUnless = [&](bool applies) {
+        if (!applies && plain)
+            id.textColour = kLightGrey;
+    };
+    auto bankConflict = [&] {
+        return inUse && r.Bank < imagemap::kBankCount &&
+               BankIndexEntry(r.Image(), int(r.Bank), int(r.Slot)) == bankindex::kConflict;
+    };
+
+    switch (logic) {
+    case CL_Mch_Select_ChNo:
+        if (call.category != CT_BankCh)
+            return;
+        if (row.entry < imagemap::kChannelCount)
+            id.outputText = FormatChannelNumber(row.entry);
+        call.error = row.entry == bankindex::kConflict;
+        return;
+    case CL_Mch_Freq:
+        if (!inUse)
+            return;
+        if (!r.HasValidFrequency()) {
+            call.error = true;
+            return;
+        }
+        id.outputText = FormatFrequency(r.Frequency);
+        break;
+    case CL_Mch_Dup:
+        id.outputText = label("GI_Sheet_Sel_Mch_Dup", int32_t(r.Duplex));
+        break;
+    case CL_Mch_Offset_Freq:
+        id.outputText = FormatFrequency(r.Offset);
+        greyUnless(r.Duplex != 0);
+        break;
+    case CL_Mch_Name:
+        if (tv) {
+            id.outputText = FormatTextField(r.Name.data(), imagemap::kTvNameLength);
+        } else if (id.canvas) {
+            PaintName(*id.canvas, r.Name.data(), imagemap::kNameLength, imagemap::kNameLength,
+                      call.destination.destination, id.cellRect, id.textColour);
+        }
+        break;
+    case CL_Mch_FMTS_Pitch:
+    case CL_Mch_SSBTS_Pitch:
+        id.outputText = label(japanese ? "GI_Sheet_Sel_Mch_TS_Pitch_Jpn" : "GI_Sheet_Sel_Mch_TS_Pitch_Exp",
+                              int32_t(logic == CL_Mch_FMTS_Pitch ? r.FmStep : r.SsbStep));
+        id.colourCode = ColourStep;
+        break;
+    case CL_Mch_Decode:
+        id.outputText = label(japanese ? "GI_Sheet_Sel_Mch_TSQL_Jpn" : "GI_Sheet_Sel_Mch_TSQL_Exp", int32_t(r.ToneMode));
+        break;
+    case CL_Mch_TSQL_Freq:
+        id.outputText = label("GI_Sheet_Sel_Mch_TFreq", int32_t(r.ToneIndex));
+        greyUnless(r.ToneMode == 2);
+        break;
+    case CL_Mch_DTCS:
+        id.outputText = label("GI_Sheet_Sel_Mch_DTCS", int32_t(r.DtcsIndex));
+        greyUnless(r.ToneMode == 4);
+        break;
+    case CL_Mch_DTCS_Polarity:
+        id.outputText = label("GI_Sheet_Sel_Mch_DTCS_Polarity", int32_t(r.Polarity));
+        greyUnless(r.ToneMode == 4);
+        break;
+    case CL_Mch_Air_Freq:
+        id.outputText = FormatNumber(r.TrainTone);
+        greyUnless(r.ToneMode == 5);
+        break;
+    case CL_Mch_Bank_Group:
+        id.outputText = label("GI_Sheet_Sel_Mch_Bank_Group", r.Bank < imagemap::kBankCount ? int32_t(r.Bank) : 255);
+        call.error = bankConflict();
+        break;
+    case CL_Mch_Bank_ChNo:
+        id.outputText = FormatNumber(r.Slot);
+        call.error = bankConflict();
+        break;
+    case CL_Mch_Mode:
+        id.outputText = label(tv         ? "GI_Sheet_Sel_Mch_Mode_TvCh"
+                              : japanese ? "GI_Sheet_Sel_Mch_Mode_Jpn"
+                                         : "GI_Sheet_Sel_Mch_Mode_Exp",
+                              int32_t(r.Mode));
+        break;
+    case CL_Mch_Scan_Skip:
+        id.outputText = label(tv ? "GI_Sheet_Sel_TvCh_Skip" : "GI_Sheet_Sel_Mch_Scan_Skip", int32_t(r.Skip));
+        break;
+    default:
+        id.outputText = std::to_string(logic) + " *Yet*";
+        return;
+    }
+    if (inUse) {
+        FieldCheckMarks marks = CheckField(r, logic, call.destination);
+        call.warning = call.warning || marks.warning;
+        call.error = call.error || marks.error;
+    }
+}
+
+void indActiveCell::commonSetting(Call& call, int32_t logic)
+{
+    clsSheetCellId& id = call.id;
+    cmcEeprom& image = ops().CurrentImage();
+    if (logic == CL_Common_CLONE_COMMENT) {
+        uint8_t comment[16];
+        image.Read(imagemap::kCloneComment, comment, 16);
+        id.outputText = FormatTextField(comment, 16);
+        return;
+    }
+    if (logic == CL_Common_Bank_AJ || logic == CL_Common_Bank_KT || logic == CL_Common_Bank_UZ) {
+        uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i)
+            bits |= uint32_t(image.GetByte(imagemap::kBankLinkBits + i)) << (8 * i);
+        int first = logic == CL_Common_Bank_AJ ? 1 : logic == CL_Common_Bank_KT ? 11 : 21;
+        int last = logic == CL_Common_Bank_UZ ? 26 : first + 9;
+        id.outputText = FormatBits(bits, first, last, BitLabels::Letters);
+        return;
+    }
+    const CommonField* field = FindCommonField(LogicName(logic));
+    if (!field) {
+        id.outputText = std::to_string(logic) + " *Yet*";
+        return;
+    }
+    uint32_t value = ReadCommon(image, *field);
+    switch (logic) {
+    case CL_Common_Beep_Level: id.outputText = FormatNumber(value); return;
+    case CL_Common_Contrast: id.outputText = FormatNumber(value, 1); return;
+    case CL_Common_RC_Address: id.outputText = FormatHex(value); return;
+    default: break;
+    }
+    for (const CommonCell& c : kCommonSheets)
+        if (c.logic == logic) {
+            id.outputText = label(c.sheet, int32_t(value));
+            return;
+        }
+    id.outputText = std::to_string(logic) + " *Yet*";
+}
+
+void indActiveCell::optionMarking(Call& call)
+{
+    clsSheetCellId& id = call.id;
+    const clsSheetCellId* parent = id.caller;
+    if (!parent || !parent->cell)
+        return;
+    const int32_t parentLogic = parent->cell->logic;
+    if (parentLogic != CL_Mch_FMTS_Pitch && parentLogic != CL_Mch_SSBTS_Pitch && parentLogic != CL_Mch_Mode &&
+        parentLogic != CL_Mch_Decode)
+        return;
+    Row row = resolve(parent->cell->category, parent->cell->argument, parent->parameterText);
+    if (row.blank() || !row.record->HasValidFrequency())
+        return;
+    const datCh& r = *row.record;
+    const uint32_t value = uint32_t(call.cell.argument);
+    bool error = false;
+    if (parentLogic == CL_Mch_Mode)
+        error = ModeIsError(value, r.Frequency, call.destination.destination);
+    else if (parentLogic == CL_Mch_Decode)
+        error = ToneIsError(value, r.Mode, r.Frequency);
+    else
+        error = StepIsError(value, r.Frequency, call.destination.destination);
+    if (error) {
+        id.colourCode = ColourErrorOption;
+        call.error = true;
+    }
+}
+
+void indActiveCell::menuItem(Call& call, int32_t logic)
+{
+    clsSheetCellId& id = call.id;
+    cmcCellObj& cell = *id.cell;
+    const int32_t a = call.argument;
+    const indEnviron* settings = services_.settings;
+    std::optional<cmcMainOps::Command> command = commandOf(logic);
+    id.outputText = cell.text.value_or(std::string());
+
+    bool available = command ? ops().IsAvailable(*command) : true;
+    switch (logic) {
+    case CL_Menu_View_ToolBar:
+        cell.SetFlag(kTicked, settings && settings->ToolbarVisible != 0);
+        break;
+    case CL_Menu_Port_Com:
+        cell.SetFlag(kTicked, settings && settings->ComPort == a);
+        break;
+    case CL_Menu_Com_Speed:
+        cell.SetFlag(kTicked, settings && settings->ComSpeedHigh == a);
+        break;
+    case CL_Menu_View_FontSize:
+        cell.SetFlag(kTicked, settings && settings->FontSizePercentage == a);
+        break;
+    case CL_Menu_File_Recent: {
+        bool present = settings && a >= 0 && a < settings->Recent.Count();
+        if (present) {
+            id.outputText = "&" + std::to_string(a + 1) + " " + settings->Recent.Entry(a);
+            cell.SetFlag(kTextReplaced, true);
+        } else {
+            available = false;
+            cell.SetFlag(kHidden, a > 0);
+        }
+        break;
+    }
+    case CL_Menu_Clone_Adj: {
+        bool adjusting = settings && settings->AdjustmentMode != 0;
+        if (!adjusting) {
+            available = false;
+            cell.SetFlag(kHidden, true);
+        }
+        break;
+    }
+    case CL_Menu_File_Print_Current:
+        available = available && ops().CurrentSheetPrintable();
+        break;
+    default:
+        break;
+    }
+    cell.SetFlag(kDisabled, !available);
+
+    if (call.key != KeyEnter)
+        return;
+    call.result = Consumed;
+    if (logic == CL_Menu_Clone_Info) {
+        EvMan().Queue(kEvCloneInfo);
+        return;
+    }
+    if (command && available)
+        ops().Run(*command, a);
+}
+
+void indActiveCell::popupItem(Call& call, int32_t logic)
+{
+    clsSheetCellId& id = call.id;
+    cmcCellObj& cell = *id.cell;
+    id.outputText = cell.text.value_or(std::string());
+
+    // The cell the popup belongs to: the caller, else the shown sheet's current cell.
+    int32_t category = NoCategory, parentLogic = CL_Null;
+    if (id.caller && id.caller->cell) {
+        category = id.caller->cell->category;
+        parentLogic = id.caller->cell->logic;
+    } else {
+        if (const cmcEvAns* answer = EvMan().Ask(kEvCurrentCell); answer && answer->data.size() >= 3 * sizeof(int32_t)) {
+            int32_t record[3];
+            std::memcpy(record, answer->data.data(), sizeof record);
+            category = record[0];
+            parentLogic = record[1];
+        }
+    }
+    const bool channelRow = isChannelCategory(category);
+    bool enabled = true;
+    switch (logic) {
+    case CL_PMenu_NoItem:
+        enabled = false;
+        break;
+    case CL_PMenu_Edit:
+        enabled = parentLogic != CL_Recording_Name && parentLogic != CL_Recording_Quality &&
+                  parentLogic != CL_Recording_Time;
+        break;
+    case CL_PMenu_Paste: {
+        if (!channelRow) {
+            enabled = false;
+            break;
+        }
+        int kind = KindOfCategory(category);
+        if (kind == datCh::KindBankSlot || kind == datCh::KindAutoWrite)
+            kind = datCh::KindChannel;
+        // Memory and preset records go into each other's rows.
+        enabled = ops().HasRecord(kind) ||
+                  (kind == datCh::KindChannel && ops().HasRecord(datCh::KindPreset)) ||
+                  (kind == datCh::KindPreset && ops().HasRecord(datCh::KindChannel));
+        break;
+    }
+    case CL_PMenu_Clear:
+    case CL_PMenu_Delete:
+    case CL_PMenu_Insert:
+        enabled = channelRow;
+        break;
+    default:
+        break;
+    }
+    cell.SetFlag(kDisabled, !enabled);
+}
+
+std::optional<indActiveCell::PaintedName> indActiveCell::NameOf(const clsSheetCellId& id)
+{
+    if (!id.cell)
+        return std::nullopt;
+    const cmcCellObj& cell = *id.cell;
+    PaintedName name;
+    if (cell.logic == CL_Bank_Name) {
+        if (cell.argument < 0 || cell.argument >= imagemap::kBankCount)
+            return std::nullopt;
+        ops().CurrentImage().Read(imagemap::kBankNames + cell.argument * imagemap::kNameLength, name.bytes.data(),
+                                  imagemap::kNameLength);
+        name.length = imagemap::kNameLength;
+        return name;
+    }
+    if (cell.logic != CL_Mch_Name || cell.category == CT_TvCh || cell.category == CT_AmwCh)
+        return std::nullopt;
+    Row row = resolve(cell.category, cell.argument, id.parameterText);
+    if (!row.isChannel() || row.blank() || !row.record->HasValidFrequency())
+        return std::nullopt;
+    name.bytes = row.record->Name;
+    name.length = imagemap::kNameLength;
+    return name;
+}
+
+void InstallActiveCell(indActiveCell::Services services)
+{
+    SetActiveCellFactory([services] { return std::make_unique<indActiveCell>(services); });
+}
+
+void InstallProgramActiveCell(const indEnviron& settings)
+{
+    indActiveCell::Services services;
+    services.settings = &settings;
+    InstallActiveCell(services);
+}
+
+std::array<uint8_t, kClipboardRecordSize> PackRecord(const datCh& record)
+{
+    std::array<uint8_t, kClipboardRecordSize> bytes{};
+    datCh& r = const_cast<datCh&>(record);
+    putLe32(&bytes[0], r.Kind);
+    putLe32(&bytes[4], r.Index);
+    size_t at = 8;
+    for (uint32_t* field : numbersOf(r)) {
+        putLe32(&bytes[at], *field);
+        at += 4;
+    }
+    std::memcpy(&bytes[at], r.Name.data(), r.Name.size());
+    at += r.Name.size();
+    putLe32(&bytes[at], r.TrainTone);
+    return bytes;
+}
+
+void UnpackRecord(const uint8_t* bytes, datCh& record)
+{
+    size_t at = 8;
+    for (uint32_t* field : numbersOf(record)) {
+        *field = getLe32(&bytes[at]);
+        at += 4;
+    }
+    std::memcpy(record.Name.data(), &bytes[at], record.Name.size());
+    at += record.Name.size();
+    record.TrainTone = getLe32(&bytes[at]);
+}

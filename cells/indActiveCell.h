@@ -1,0 +1,120 @@
+#pragma once
+
+#include "cells/FieldRules.h"
+#include "cells/datCh.h"
+#include "markup/cmcCellHandler.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+class cmcFCache;
+class cmcMainOps;
+class indEnviron;
+class cmcCellObj;
+
+// The one cell logic behind every bound cell, menu item, toolbar button and tree entry: it
+// gives a binding (category, cell-logic identifier, argument) its text, marks and menu state,
+// and turns commands on it into edits of the document image. It keeps nothing between calls:
+// each call resolves the row's channel record from the image, acts and drops it. The document,
+// the commands and the clipboard are the main window's (cmcMainOps); the settings, when given,
+// supply the menu choices and, until the clone information holds it, the destination.
+//
+// Per call (Dispatch): resolve the row's record, translate a popup command into its key, run
+// a row command, apply the blank-row rule (a key on an empty row goes to its frequency cell, or
+// to the Select CH cell of an empty bank slot; the other cells show nothing), run the cell's
+// own step, then set the marks and report the change flags.
+class indActiveCell final : public cmcCellHandler {
+public:
+    // Keys and row commands as the cell logic numbers them.
+    enum Key : int32_t {
+        KeyEnter = 13,
+        KeyDoubleClick = 256,
+        KeyDelete = 0x2E00,
+        KeyInsert = 0x2D00,
+        RowCopy = 0x10001,
+        RowPaste = 0x10003,
+        RowUp = 0x10005,
+        RowDown = 0x10006,
+    };
+    // Change flags handed to the sheet's redraw callback (they are its mask bits).
+    enum Change : int32_t { ChangeAlways = 1, ChangeRow = 8, ChangeSwapped = 16, ChangeAll = 32 };
+    // Colour codes: a tuning-step cell; an option that would make its cell an error.
+    enum ColourCode : uint8_t { ColourNone = 0, ColourStep = 2, ColourErrorOption = 3 };
+
+    static constexpr uint32_t kLightGrey = 0x00C0C0C0;
+    static constexpr uint32_t kOlive = 0x00008080;
+    static constexpr uint32_t kPillarGrey = 0x00808080;
+
+    // A row command of Part "list operations" (delete, clear, paste, move, insert) on a channel
+    // row. Handlers return true when they handled it; until the list operations are installed the
+    // commands are consumed without effect.
+    struct RowCommand {
+        int32_t category = 0;
+        int32_t row = 0; // the row's argument
+        int32_t key = 0; // one of Key, or 0 with clear set
+        bool clear = false;
+        std::string parameters;
+    };
+
+    struct Services {
+        cmcMainOps* ops = nullptr;       // null: the installed MainOps()
+        const indEnviron* settings = nullptr; // null: no menu choices are ticked
+        // null: the settings' destination, or none (16) without settings.
+        std::function<DestinationState()> destination;
+        cmcFCache* cache = nullptr; // null: the program's FCache()
+        // The file name of a voice track slot; empty until voice memory loads or saves one.
+        std::function<std::string(int track)> trackName;
+        // The comment of the receiver information read before cloning; empty until one was read.
+        std::function<std::string()> receiverComment;
+        std::function<bool(RowCommand&)> rowCommand;
+    };
+
+    explicit indActiveCell(Services services);
+    int Dispatch(clsSheetCellId& id, int mode) override;
+
+    // The record kind of a category: 0 for no record, 2 for a bank row (resolved through the
+    // bank link index), -1 for a value outside the list (after the stop-icon message).
+    [[nodiscard]] static int KindOfCategory(int32_t category);
+
+    // The name a name cell paints, for text renderings of a sheet: the name bytes and their
+    // field length; nothing for other cells and for rows without a channel.
+    struct PaintedName {
+        std::array<uint8_t, 8> bytes{};
+        size_t length = 0;
+    };
+    [[nodiscard]] std::optional<PaintedName> NameOf(const clsSheetCellId& id);
+
+    [[nodiscard]] DestinationState Destination() const;
+
+private:
+    struct Row;
+    struct Call;
+    [[nodiscard]] cmcMainOps& ops() const;
+    [[nodiscard]] cmcFCache& cache() const;
+    Row resolve(int32_t category, int32_t argument, const std::string& parameters);
+    void perCell(Call& call, int32_t logic);
+    void channelField(Call& call, int32_t logic);
+    void commonSetting(Call& call, int32_t logic);
+    void menuItem(Call& call, int32_t logic);
+    void popupItem(Call& call, int32_t logic);
+    void optionMarking(Call& call);
+    [[nodiscard]] std::string label(const std::string& sheet, int32_t value);
+
+    Services services_;
+};
+
+// Makes indActiveCell the cell logic of every sheet built from now on.
+void InstallActiveCell(indActiveCell::Services services);
+// As the desktop program runs it: the installed main window and the program's settings.
+void InstallProgramActiveCell(const indEnviron& settings);
+
+// A channel record as the clipboard holds it: 108 bytes, the record's fields from the kind
+// onwards as 32-bit little-endian numbers (kind and index first, then flags .. train tone) and
+// the name, zero-filled to the end.
+inline constexpr size_t kClipboardRecordSize = 108;
+[[nodiscard]] std::array<uint8_t, kClipboardRecordSize> PackRecord(const datCh& record);
+// Fills the record's fields from flags onwards; kind, index and binding stay.
+void UnpackRecord(const uint8_t* bytes, datCh& record);

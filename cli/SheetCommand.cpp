@@ -1,0 +1,173 @@
+// pelrun-cli sheet: a sheet of a clone data file as text, built as the desktop program builds it.
+#include "cli/Command.h"
+
+#include "cells/HeadlessSheet.h"
+#include "cells/indActiveCell.h"
+#include "cells/indBankIndex.h"
+#include "cells/indCallSheet.h"
+#include "cells/cmcStandaloneOps.h"
+#include "image/CloneMap.h"
+#include "image/cmcEeprom.h"
+#include "markup/CellParser.h"
+#include "markup/cmcFCache.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
+#include "shell/cmcEvMan.h"
+#include "shell/indEnviron.h"
+#include "shell/indMain.h"
+#include "text/cmcGTex.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+constexpr const char* kName = "pelrun-cli sheet";
+
+std::optional<int> number(const std::string& text, int low, int high)
+{
+    char* end = nullptr;
+    long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || n < low || n > high)
+        return std::nullopt;
+    return int(n);
+}
+
+// The destination state the desktop program would use: the stored setup, or none.
+DestinationState storedDestination()
+{
+    DestinationState state;
+    platform::SettingsStore store(platform::SettingsStore::Scope::User);
+    if (std::optional<int32_t> etc = store.readInt("Setup", "Etc Data")) {
+        indEnviron::EtcData data = indEnviron::UnpackEtcData(uint32_t(*etc));
+        state.destination = data.destination;
+        state.rxExpansion = data.rxExpansion != 0;
+        state.fccInhibit = data.fccInhibit != 0;
+    }
+    return state;
+}
+
+int run(const std::vector<std::string>& args)
+{
+    std::vector<std::string> positional;
+    std::optional<int> destination;
+    bool rxExpansion = false, fccInhibit = false, flagsGiven = false;
+    int language = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--destination" || a == "--language") {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "%s: %s needs a value\n", kName, a.c_str());
+                return 2;
+            }
+            std::optional<int> n = a == "--destination" ? number(args[++i], 0, 16) : number(args[++i], 0, 1);
+            if (!n) {
+                std::fprintf(stderr, "%s: %s must be %s\n", kName, a.c_str(),
+                             a == "--destination" ? "a number from 0 to 16" : "0 or 1");
+                return 2;
+            }
+            if (a == "--destination")
+                destination = n;
+            else
+                language = *n;
+        } else if (a == "--rx-expansion") {
+            rxExpansion = flagsGiven = true;
+        } else if (a == "--fcc-inhibit") {
+            fccInhibit = flagsGiven = true;
+        } else if (!a.empty() && a[0] == '-' && a.size() > 1) {
+            std::fprintf(stderr, "%s: unknown option %s\n", kName, a.c_str());
+            return 2;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) {
+        std::fprintf(stderr, "%s: FILE and CALLTEXT are needed (see --help)\n", kName);
+        return 2;
+    }
+
+    DestinationState state = storedDestination();
+    if (destination) {
+        state.destination = *destination;
+        state.rxExpansion = rxExpansion;
+        state.fccInhibit = fccInhibit;
+    } else if (flagsGiven) {
+        state.rxExpansion = state.rxExpansion || rxExpansion;
+        state.fccInhibit = state.fccInhibit || fccInhibit;
+    }
+
+    const bool japanese = language == 1;
+    platform::setTextEncoding(japanese ? platform::TextEncoding::ShiftJis : platform::TextEncoding::Windows1252);
+    cmcGTex store;
+    store.AttachOverlay(japanese ? kOverlayJapanese : kOverlayEnglish);
+    SetGTex(&store);
+    cmcEvMan events;
+    SetEvMan(&events);
+    std::string shown;
+    platform::MessageHandler previous = platform::setMessageHandler([&shown](const platform::MessageRequest& box) {
+        shown += box.text;
+        return platform::Answer::Ok;
+    });
+    auto finish = [&](int status) {
+        platform::setMessageHandler(std::move(previous));
+        SetEvMan(nullptr);
+        SetGTex(nullptr);
+        return status;
+    };
+
+    SheetCall call = ParseSheetCall(positional[1]);
+    for (const char* suffix : {"_Style", "_BasicCell", "_Cells"})
+        if (call.key.empty() || !store.HasKey(call.key + suffix)) {
+            std::fprintf(stderr, "%s: no sheet '%s' in the texts\n", kName, call.key.c_str());
+            return finish(2);
+        }
+
+    cmcEeprom image;
+    image.SetSize(int32_t(indMain::kImageSize));
+    if (clonemap::ReadChecked(positional[0], image) != 0) {
+        std::string line;
+        for (char c : shown)
+            line += c == '\n' ? ' ' : c;
+        std::fprintf(stderr, "%s\n", platform::toUtf8(line).c_str());
+        return finish(1);
+    }
+    RebuildBankIndex(image);
+
+    cmcStandaloneOps ops(image);
+    cmcFCache cache(&store);
+    indActiveCell::Services services;
+    services.ops = &ops;
+    services.destination = [state] { return state; };
+    services.cache = &cache;
+    indActiveCell logic(services);
+    {
+        cmcHeadlessHost host;
+        std::unique_ptr<indCallSheet> sheet = CreateSheetForCall(host, positional[1], nullptr);
+        sheet->SetHandler(&logic);
+        sheet->Build();
+        for (const std::string& line : SheetTextLines(*sheet, logic))
+            std::printf("%s\n", line.c_str());
+    }
+    return finish(0);
+}
+
+const CliRegistration registration{CliCommand{
+    "sheet", "print a sheet of a clone data file as text",
+    "Usage: pelrun-cli sheet FILE.icf CALLTEXT [--destination D] [--rx-expansion]\n"
+    "                        [--fcc-inhibit] [--language 0|1]\n\n"
+    "Reads the clone data file as Open does and builds the sheet that CALLTEXT names,\n"
+    "e.g. \"[St_ColCut]GI_Sheet_MemoryCH,0,100\", with the same builder and cell logic\n"
+    "as the desktop program. Prints one line per grid row from row 0: the cells of\n"
+    "every visible column separated by TAB, each as the grid draws it (line feeds as\n"
+    "\\n, tabs as spaces, trailing blanks removed; names as their characters),\n"
+    "followed by \" !\" for a warning mark and \" x\" for an error mark.\n\n"
+    "The destination (0..15, 16 = none) and its two flags default to the stored\n"
+    "setup; --destination replaces all three. Texts are English (--language 0) or\n"
+    "Japanese (--language 1). Output is UTF-8.\n\n"
+    "Exit status: 0 on success, 1 when the file cannot be read (the program's message\n"
+    "goes to standard error), 2 for wrong usage.\n",
+    run}};
+
+} // namespace
