@@ -176,6 +176,8 @@ cuiMain::cuiMain(size_t imageSize) : imageSize_(imageSize)
 
 cuiMain::~cuiMain()
 {
+    if (form_)
+        form_->SetEvents(nullptr);
     if (HasMainOps() && &MainOps() == this)
         SetMainOps(nullptr);
     EvMan().Unregister(&cuiMain::dispatch, this);
@@ -563,6 +565,9 @@ void cuiMain::OnEvent(const cmcEvent& event)
         break;
     case EvAbout:
         About();
+        break;
+    case EvCopyToCompare:
+        compare_.Assign(current_);
         break;
     default:
         break;

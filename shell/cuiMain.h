@@ -46,6 +46,7 @@ public:
     enum Event : uint8_t {
         EvToolBarRefresh = 2,
         EvAbout = 3,
+        EvCopyToCompare = 8,
         EvMenuRefresh = 9,
         EvWarningsRefreshed = 23,
         EvImageReplaced = 27,
