@@ -1,6 +1,7 @@
 #include "app/SheetWindow.h"
 
 #include "app/Icons.h"
+#include "cells/indCallSheet.h"
 #include "markup/CellParser.h"
 #include "markup/cuiSheet.h"
 #include "platform/TextCodec.h"
@@ -15,14 +16,11 @@
 SheetWindow::SheetWindow(const std::string& callText, int fontPercentage, QWidget* parent)
     : QMainWindow(parent), marks_(std::make_unique<QtImageList>(icons::treeList()))
 {
-    SheetCall call = ParseSheetCall(callText);
     setWindowTitle(platform::toQString(callText));
     panel_ = new cuiSheetPanel(this);
     setCentralWidget(panel_);
     resize(1000, 640);
-    sheet_ = std::make_unique<cuiSheet>(*panel_, nullptr, 0, 0, nullptr, call.key, marks_.get());
-    sheet_->SetCallText(callText);
-    sheet_->SetParameters(call.parameters);
+    sheet_ = CreateSheetForCall(*panel_, callText, marks_.get());
     sheet_->SetViewFontPercentage(fontPercentage);
     sheet_->Build();
     if (panel_->Grid())
@@ -40,6 +38,8 @@ SheetWindow::Options SheetWindow::ParseArguments(const std::vector<std::string>&
             options.callText = arguments[++i];
         else if (arguments[i] == "--screenshot")
             options.screenshot = arguments[++i];
+        else if (arguments[i] == "--open")
+            options.openFile = arguments[++i];
         else if (arguments[i] == "--select")
             options.select = arguments[++i];
     }

@@ -25,6 +25,7 @@ public:
     struct Options {
         std::string callText;
         std::string screenshot;
+        std::string openFile; // a clone data file to show instead of the new document
         std::string select;
     };
     [[nodiscard]] static Options ParseArguments(const std::vector<std::string>& arguments);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cells/indActiveCell.h"
 #include "shell/Globals.h"
 #include "shell/cmcEvMan.h"
 #include "shell/indEnviron.h"
@@ -50,8 +51,16 @@ private:
     };
     struct MainSlot {
         indMain object;
-        MainSlot() { SetMain(&object); }
-        ~MainSlot() { SetMain(nullptr); }
+        MainSlot()
+        {
+            SetMain(&object);
+            InstallProgramActiveCell(Environ());
+        }
+        ~MainSlot()
+        {
+            SetActiveCellFactory({});
+            SetMain(nullptr);
+        }
     };
 
     EnvironSlot environ_;

@@ -5,6 +5,8 @@
 #include "app/MainForm.h"
 #include "app/SheetWindow.h"
 #include "app/Singletons.h"
+#include "cells/indBankIndex.h"
+#include "image/CloneMap.h"
 #include "platform/Fatal.h"
 #include "platform/MessageBox.h"
 #include "platform/QtMessageBox.h"
@@ -39,6 +41,13 @@ int main(int argc, char** argv)
             platform::showMessage(problem, GText("GI_Sys_AppTitle"), platform::Icon::Exclamation);
             singletons.DestroyMain();
             return 2;
+        }
+        if (!sheetOptions.openFile.empty()) {
+            if (clonemap::ReadChecked(sheetOptions.openFile, Main().CurrentImage()) != 0) {
+                singletons.DestroyMain();
+                return 1;
+            }
+            RebuildBankIndex(Main().CurrentImage());
         }
         SheetWindow window(sheetOptions.callText, singletons.environ().FontSizePercentage);
         platform::installQtMessageBoxes([&window] { return &window; });
