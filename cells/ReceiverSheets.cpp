@@ -1,0 +1,29 @@
+#include "cells/ReceiverSheets.h"
+
+#include "cells/iuiSh_ColCutBankNmb.h"
+#include "cells/iuiSh_ColCutNmb.h"
+#include "cells/iuiSh_Common.h"
+
+#include <cstdlib>
+
+std::unique_ptr<cuiSheet> CreateReceiverSheet(std::string_view style, cmcSheetHost& owner, cmcGTex* store,
+                                              const std::string& sheetKey, const cmcImageList* markImages,
+                                              int destination, const cmcEeprom& image) {
+    if (style == "St_Common")
+        return std::make_unique<iuiSh_Common>(owner, store, sheetKey, markImages, destination);
+    if (style == "St_ColCut")
+        return std::make_unique<iuiSh_ColCutNmb>(owner, store, sheetKey, markImages, destination);
+    if (style == "St_CCBank")
+        return std::make_unique<iuiSh_ColCutBankNmb>(owner, store, sheetKey, markImages, destination, image);
+    return nullptr;
+}
+
+int SheetParameterNumber(const std::string& parameters, int position) {
+    size_t start = 0;
+    for (int i = 0; i < position; ++i) {
+        start = parameters.find(',', start);
+        if (start == std::string::npos) return 0;
+        ++start;
+    }
+    return int(std::strtol(parameters.c_str() + start, nullptr, 10));
+}
