@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cells/indActiveCell.h"
+#include "cells/indActiveCell.h"
 #include "shell/Globals.h"
 #include "shell/cmcEvMan.h"
 #include "shell/indEnviron.h"

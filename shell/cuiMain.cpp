@@ -1,6 +1,7 @@
 #include "shell/cuiMain.h"
 
 #include "cells/indBankIndex.h"
+#include "cells/indCallSheet.h"
 #include "markup/CellParser.h"
 #include "markup/clsSheetCellId.h"
 #include "markup/cmcCellObj.h"
@@ -57,33 +58,6 @@ std::string escapeAmpersands(const std::string& text)
     }
     return escaped;
 }
-
-// A sheet of a call without a kind registered for its style. "[St_ColCut]S,t,c" counts its
-// channel rows from c, so that each hundred of the memory channels shows its own channels; the
-// column cuts of the destination come with the sheet kinds that register for the styles.
-class CallSheet final : public cuiSheet {
-public:
-    CallSheet(cmcSheetHost& host, const std::string& key, const cmcImageList* marks, std::string style)
-        : cuiSheet(host, nullptr, 0, 0, nullptr, key, marks), style_(std::move(style))
-    {
-    }
-    void SetParameters(const std::string& parameters) override
-    {
-        cuiSheet::SetParameters(parameters);
-        argumentBase_ = 0;
-        if (style_ == "St_ColCut")
-            if (size_t comma = parameters.find(','); comma != std::string::npos) {
-                std::string_view first = std::string_view(parameters).substr(comma + 1);
-                first = first.substr(0, first.find(','));
-                int32_t base = 0;
-                if (std::from_chars(first.data(), first.data() + first.size(), base).ec == std::errc() && base >= 0)
-                    argumentBase_ = base;
-            }
-    }
-
-private:
-    std::string style_;
-};
 
 } // namespace
 
@@ -337,7 +311,7 @@ void cuiMain::ShowSheet(const std::string& callText)
     if (kind != sheetKinds().end() && kind->second)
         sheet_ = kind->second(host, call.key, marks);
     else
-        sheet_ = std::make_unique<CallSheet>(host, call.key, marks, call.kind);
+        sheet_ = CreateSheetForCall(host, callText, marks);
     sheet_->SetCallText(callText);
     sheet_->SetParameters(call.parameters);
     sheet_->SetViewFontPercentage(Environ().FontSizePercentage);
