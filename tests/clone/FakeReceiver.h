@@ -42,7 +42,7 @@ inline std::string DataText(uint32_t address, const Bytes& data)
 // 0x8000 bytes. Hooks let a test bend any answer.
 class FakeReceiver {
 public:
-    explicit FakeReceiver(ScriptedDevice& device) : device_(device), memory(0x8000)
+    explicit FakeReceiver(ScriptedDevice& device) : memory(0x8000), device_(device)
     {
         for (size_t i = 0; i < memory.size(); ++i)
             memory[i] = uint8_t(i * 7 + 3);
