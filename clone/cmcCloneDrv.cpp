@@ -368,8 +368,8 @@ int cmcCloneDrv::checkComplete() const
     return missing ? CodeMissing : CodeOk;
 }
 
-// One complete frame in the read state. 0 to go on, else the error code; next changes when
-// the range is complete.
+// One complete frame in the read state: -1 when a data frame was stored, 0 when the range
+// ended (next then says where to go), else the error code.
 int cmcCloneDrv::handleReadFrame(int& next)
 {
     size_t length = frame_.Count();

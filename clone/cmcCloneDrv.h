@@ -34,7 +34,8 @@ using cmcCloneCallback = void (*)(void* context, cmcCloneResult* result);
 // The clone protocol engine. Runs one operation at a time (information, read, write) as a
 // state machine on a 10 ms tick; owns the port, its buffers, stopwatches and the result
 // record. Failures are result codes; the port is always closed and the completion callback
-// always called exactly once, after the driver has become idle.
+// always called exactly once, after the driver has become idle. The callback may start the
+// next operation; it must not destroy the driver.
 class cmcCloneDrv {
 public:
     enum Mode : uint8_t { ModeNone = 0, ModeInfo = 1, ModeRead = 2, ModeWrite = 3 };
