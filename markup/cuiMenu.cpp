@@ -56,7 +56,8 @@ void cuiMenu::addItems(const std::string& definition, int32_t under, bool popupI
     std::unique_ptr<cmcCellObj>& basic = basicCells_[definition];
     if (!basic) {
         basic = std::make_unique<cmcCellObj>();
-        SplitCell(store.GetText(definition + "_BasicCell", 0), *basic, nullptr, nullptr);
+        if (store.HasKey(definition + "_BasicCell"))
+            SplitCell(store.GetText(definition + "_BasicCell", 0), *basic, nullptr, nullptr);
     }
     const cmcCellObj* parentCell = basic.get();
     WalkNestedBody(store, definition + "_Body", under, [&](int32_t parent, std::string_view text) {
@@ -69,7 +70,7 @@ void cuiMenu::addItems(const std::string& definition, int32_t under, bool popupI
         item.imageIndex = item.cell->imageIndex;
         std::string shortcut = item.cell->logicText.value_or(std::string());
         item.handle = menu_.AddItem(parent, item.caption, shortcut, item.imageIndex,
-                                    popupItems ? cmcMenuPort::ShortcutUse::ShowOnly : cmcMenuPort::ShortcutUse::Bind);
+                                    popupItems ? cmcMenuPort::ShortcutUse::ShowOnly : shortcutUse_);
         int32_t handle = item.handle;
         items_.push_back(std::move(item));
         return handle;
@@ -198,10 +199,9 @@ void cuiMenu::MenuItemClicked(int32_t handle)
     cmcCellObj cell;
     CopyCell(cell, *item->cell);
     std::shared_ptr<bool> alive = alive_;
-    if (item->popupItem && popupClick_)
-        popupClick_(cell);
-    else if (click_)
-        click_(cell);
+    ClickHandler click = item->popupItem && popupClick_ ? popupClick_ : click_;
+    if (click)
+        click(cell);
     else
         defaultClick(cell);
     if (*alive)

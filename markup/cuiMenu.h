@@ -48,6 +48,9 @@ public:
     void SetHandler(cmcCellHandler* handler) { handler_ = handler; }
     // Where items filled from a popup definition (event 11) send their clicks.
     void SetPopupHandler(ClickHandler click) { popupClick_ = std::move(click); }
+    // ShowOnly for a sheet's popup menu, whose keys the sheet handles itself. Items mirrored
+    // from a popup are always ShowOnly.
+    void SetShortcutUse(cmcMenuPort::ShortcutUse use) { shortcutUse_ = use; }
 
     void Build();
     // Deletes the items below item (cmcMenuPort::kRoot: all of them).
@@ -98,6 +101,7 @@ private:
     std::string name_;
     ClickHandler click_;
     ClickHandler popupClick_;
+    cmcMenuPort::ShortcutUse shortcutUse_ = cmcMenuPort::ShortcutUse::Bind;
     cmcCellHandler* handler_ = nullptr;
     std::unique_ptr<cmcCellHandler> ownHandler_;
     bool registered_ = false;

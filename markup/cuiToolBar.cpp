@@ -106,8 +106,8 @@ void cuiToolBar::ToolButtonClicked(int32_t handle)
         cmcCellObj cell;
         CopyCell(cell, *button.cell);
         std::shared_ptr<bool> alive = alive_;
-        if (click_) {
-            click_(cell);
+        if (ClickHandler click = click_) {
+            click(cell);
         } else {
             clsSheetCellId id;
             id.owner = this;

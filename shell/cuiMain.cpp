@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <map>
 
 namespace {
 
@@ -39,12 +38,6 @@ bool commandOf(int32_t logic, cmcMainOps::Command& command)
         return false;
     command = cmcMainOps::Command(logic < kEditTopLogic ? logic - kFirstCommandLogic : logic - kFirstCommandLogic - 1);
     return true;
-}
-
-std::map<std::string, cuiMain::SheetFactory>& sheetKinds()
-{
-    static std::map<std::string, cuiMain::SheetFactory> kinds;
-    return kinds;
 }
 
 // "&" in a file name would become a keyboard accelerator in a menu caption.
@@ -163,9 +156,10 @@ cuiMain::~cuiMain()
     menu_.reset();
 }
 
-void cuiMain::RegisterSheetKind(const std::string& style, SheetFactory factory)
+std::unique_ptr<cuiSheet> cuiMain::CreateSheet(const std::string&, cmcSheetHost&, const std::string&,
+                                               const cmcImageList*)
 {
-    sheetKinds()[style] = std::move(factory);
+    return nullptr;
 }
 
 cmcCellHandler& cuiMain::CommandLogic()
@@ -307,10 +301,8 @@ void cuiMain::ShowSheet(const std::string& callText)
     SheetCall call = ParseSheetCall(callText);
     cmcSheetHost& host = form_->SheetHost();
     const cmcImageList* marks = &form_->TreeImageList();
-    auto kind = sheetKinds().find(call.kind);
-    if (kind != sheetKinds().end() && kind->second)
-        sheet_ = kind->second(host, call.key, marks);
-    else
+    sheet_ = CreateSheet(call.kind, host, call.key, marks);
+    if (!sheet_)
         sheet_ = CreateSheetForCall(host, callText, marks);
     sheet_->SetCallText(callText);
     sheet_->SetParameters(call.parameters);

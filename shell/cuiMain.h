@@ -17,6 +17,8 @@
 #include <vector>
 
 class cmcCellObj;
+class cmcImageList;
+class cmcSheetHost;
 class cuiMenu;
 class cuiSheet;
 class cuiToolBar;
@@ -113,16 +115,14 @@ public:
     [[nodiscard]] int32_t TreeChangeDelay() const { return treeDelayMs_; }
     [[nodiscard]] bool ApplicationActive() const { return applicationActive_; }
 
-    // Makes the sheet for a call's style; styles without a kind of their own get the plain
-    // sheet. Sheet kinds of later parts register here.
-    using SheetFactory = std::function<std::unique_ptr<cuiSheet>(cmcSheetHost& host, const std::string& key,
-                                                                 const cmcImageList* marks)>;
-    static void RegisterSheetKind(const std::string& style, SheetFactory factory);
-
 protected:
     virtual void OnEvent(const cmcEvent& event);
     // The factory state of a new document for the stored destination.
     virtual void BuildNewDocument(cmcEeprom&) {}
+    // The sheet of a call's style ("St_Common", "St_ColCut", "St_CCBank"), not yet built; null
+    // for a style without a sheet kind of its own, which gets the plain call sheet.
+    [[nodiscard]] virtual std::unique_ptr<cuiSheet> CreateSheet(const std::string& style, cmcSheetHost& host,
+                                                                const std::string& key, const cmcImageList* marks);
     // What the root node of the tree is called; empty keeps the definition's caption.
     [[nodiscard]] virtual std::string ReceiverName() const { return {}; }
     // The size the memory map and the program's own areas need; checked once the window exists.

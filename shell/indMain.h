@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The receiver's main object: the main window controller with the receiver's model constants,
-// its new-document image, its name on the tree and its bank captions.
+// its new-document image, its sheet kinds, its name on the tree and its bank captions.
 class indMain : public cuiMain {
 public:
     static constexpr size_t kImageSize = std::max<size_t>(36864, 38185);
@@ -22,9 +22,6 @@ public:
 
     void InitConstants() override;
 
-    // The factory contents of a receiver for destination 0..15 (any other value: 0).
-    static void BuildNewDocumentImage(cmcEeprom& image, int destination);
-
     uint32_t MapLastAddress = 0;
     uint32_t ModelCode = 0;
     uint32_t ModelSubCode = 0;
@@ -32,6 +29,8 @@ public:
 protected:
     void OnEvent(const cmcEvent& event) override;
     void BuildNewDocument(cmcEeprom& image) override;
+    [[nodiscard]] std::unique_ptr<cuiSheet> CreateSheet(const std::string& style, cmcSheetHost& host,
+                                                        const std::string& key, const cmcImageList* marks) override;
     [[nodiscard]] std::string ReceiverName() const override { return "Nimbra"; }
     [[nodiscard]] size_t RequiredImageSize() const override { return kRequiredImageSize; }
 };

@@ -72,8 +72,8 @@ int32_t QtMenuPort::AddItem(int32_t parent, const std::string& text, const std::
         QKeySequence keys = ShortcutOf(shortcut);
         if (use == ShortcutUse::Bind)
             action->setShortcut(keys);
-        else
-            entry.shortcutText = keys.toString(QKeySequence::NativeText);
+        else if (!keys.isEmpty())
+            entry.shortcutText = QString::fromLatin1(shortcut.data(), qsizetype(shortcut.size()));
         if (imageIndex >= 0 && imageIndex < images_.size())
             action->setIcon(images_[imageIndex]);
         int32_t item = handle;

@@ -1,11 +1,13 @@
 #include "ui/cuiSheetPanel.h"
 
 #include "markup/CellParser.h"
+#include "markup/cuiMenu.h"
 #include "markup/cuiSheet.h"
 #include "platform/Colors.h"
 #include "platform/TextCodec.h"
 #include "text/cmcGTex.h"
 #include "ui/FontMap.h"
+#include "ui/QtMenuPort.h"
 #include "ui/cuiGrid.h"
 
 #include <QFocusEvent>
@@ -96,6 +98,7 @@ void cuiSheetPanel::DestroyPanels()
         editor_ = nullptr;
         editorHiding_ = false;
     }
+    popupBuilder_.reset();
     delete popup_;
     popup_ = nullptr;
     delete titlePanel_;
@@ -195,42 +198,22 @@ bool cuiSheetPanel::eventFilter(QObject* watched, QEvent* event)
 
 void cuiSheetPanel::SetPopupMenu(const std::string& name)
 {
-    delete popup_;
+    popupBuilder_.reset();
+    // The menu may be the one whose item is being chosen right now.
+    if (popup_)
+        popup_->deleteLater();
     popup_ = nullptr;
-    if (name.empty() || !grid_)
+    if (name.empty() || !grid_ || !GTex().HasKey(name + "_Body"))
         return;
-    cmcGTex& store = GTex();
-    if (!store.HasKey(name + "_Body"))
-        return;
-    cmcCellObj basic;
-    if (store.HasKey(name + "_BasicCell"))
-        SplitCell(store.GetText(name + "_BasicCell", 0), basic, nullptr, nullptr);
     popup_ = new QMenu(grid_);
-    for (int i = 0;; ++i) {
-        std::string line = store.GetText(name + "_Body", i);
-        if (!line.empty() && line[0] == '#')
-            break;
-        size_t plus = line.find_first_not_of(" \t");
-        // Popup items are at depth 0: no indentation before the '+'.
-        if (plus != 0 || line[0] != '+')
-            continue;
-        std::string body = line.substr(1);
-        if (body == "-") {
-            popup_->addSeparator();
-            continue;
-        }
-        cmcCellObj item;
-        SplitCell(body, item, nullptr, &basic);
-        QString caption = platform::toQString(item.text.value_or(std::string())).trimmed();
-        if (item.logicText && !item.logicText->empty())
-            caption += QLatin1Char('\t') + platform::toQString(*item.logicText);
-        int32_t value = item.logic;
-        QAction* action = popup_->addAction(caption);
-        connect(action, &QAction::triggered, this, [this, value] {
-            if (events_)
-                events_->PopupChosen(value);
-        });
-    }
+    auto* port = new QtMenuPort(popup_);
+    popupBuilder_ = std::make_unique<cuiMenu>(0, *port, nullptr, name, [this](const cmcCellObj& item) {
+        if (events_)
+            events_->PopupChosen(item.logic);
+    });
+    popupBuilder_->SetShortcutUse(cmcMenuPort::ShortcutUse::ShowOnly);
+    popupBuilder_->Build();
+    popupBuilder_->RefreshStates();
 }
 
 void cuiSheetPanel::PopupAt(int32_t x, int32_t y)

@@ -5,16 +5,19 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class cuiGrid;
+class cuiMenu;
 
 // The widget a sheet is placed on: a title panel along the top, the grid panel filling the
-// rest, the in-place editor over one cell and the grid's popup menu, built from the popup
-// definition "<name>_Body" with "<name>_BasicCell" as its basic cell. The panel owns these
+// rest, the in-place editor over one cell and the grid's popup menu, built by a cuiMenu from
+// the popup definition "<name>_Body" with "<name>_BasicCell" as its basic cell (so its items
+// take their states from the cell logic). The panel owns these
 // widgets; the sheet asks for them and reports nothing back but through cmcSheetHostEvents.
 class cuiSheetPanel final : public QWidget, public cmcSheetHost {
     Q_OBJECT
@@ -60,6 +63,7 @@ private:
     cuiGrid* grid_ = nullptr;
     QPlainTextEdit* editor_ = nullptr;
     QMenu* popup_ = nullptr;
+    std::unique_ptr<cuiMenu> popupBuilder_;
     bool autoPopup_ = true;
     bool editorHiding_ = false;
     std::function<void()> ownerHidden_;

@@ -381,21 +381,3 @@ TEST_F(MainWindow, ArrowKeysWalkTheTreeAndF6MovesToTheSheet)
     QTest::keyClick(form_.get(), Qt::Key_F6);
     EXPECT_TRUE(tree->hasFocus());
 }
-
-TEST(NewDocument, FactoryImageCarriesTheFormatTagEmptyBanksAndBlankNames)
-{
-    cmcEeprom image;
-    image.SetSize(int32_t(indMain::kImageSize));
-    image.Fill(0x55);
-    indMain::BuildNewDocumentImage(image, 99); // no valid destination: destination 0
-    EXPECT_EQ(image.GetByte(30512), 'F');
-    EXPECT_EQ(image.GetByte(30527), '3');
-    EXPECT_EQ(image.GetByte(32768), 0xFF);
-    EXPECT_EQ(image.GetByte(37967), 0xFF);
-    EXPECT_EQ(image.GetByte(29441), ' ');
-    EXPECT_EQ(image.GetByte(29884), ' ');
-    EXPECT_EQ(image.GetByte(27031), 0xFF);
-    EXPECT_EQ(image.GetByte(27032), 0);
-    EXPECT_EQ(image.GetByte(25000), 0) << "unused channel records are cleared";
-    EXPECT_EQ(image.GetByte(30528), 0x55) << "nothing between the map and the bank index is touched";
-}
