@@ -4,23 +4,11 @@
 #include "cells/ImageMap.h"
 #include "cells/datCh.h"
 #include "cells/indBankIndex.h"
-#include "cells/indDestination.h"
-#include "image/data/AutoModeTable.h"
 #include "markup/NameTables.h"
 
 #include <functional>
 
 namespace {
-
-constexpr uint32_t kStep8_33k = 5;
-constexpr uint32_t kStep9k = 6;
-constexpr uint32_t kModeFm = 0;
-constexpr uint32_t kModeWfm = 1;
-constexpr uint32_t kModeLsb = 3;
-constexpr uint32_t kModeCw = 5;
-constexpr uint32_t kModeAuto = 6;
-constexpr uint32_t kToneOff = 0;
-constexpr uint32_t kToneVsc = 7;
 
 // The logic numbers this file acts on, looked up once by name.
 struct Logics {
@@ -41,7 +29,8 @@ struct Logics {
     int32_t preset = LookupLogic("CL_Check_PreSetCH");
 };
 
-const Logics& logics() {
+const Logics& logics()
+{
     static const Logics ids;
     return ids;
 }
@@ -58,10 +47,13 @@ enum ErrorChecks : unsigned {
     Channel = Invalid | Steps | Mode | Tone,
 };
 
-void accumulate(CheckMarks& marks, const datCh& record, unsigned checks, const indDestination& destination) {
-    if (!record.InUse()) return;
+void accumulate(CheckMarks& marks, const datCh& record, unsigned checks, const indDestination& destination)
+{
+    if (!record.InUse())
+        return;
     marks.warning = marks.warning || FailsDestinationCheck(record, destination);
-    if (marks.error) return;
+    if (marks.error)
+        return;
     marks.error = ((checks & Invalid) && FrequencyInvalid(record)) ||
                   ((checks & FmStep) && FmStepError(record, destination)) ||
                   ((checks & SsbStep) && SsbStepError(record, destination)) ||
@@ -70,7 +62,8 @@ void accumulate(CheckMarks& marks, const datCh& record, unsigned checks, const i
 }
 
 CheckMarks scanList(cmcEeprom& image, const indDestination& destination, int kind, int first, int last,
-                    unsigned checks) {
+                    unsigned checks)
+{
     CheckMarks marks;
     datCh record(image, destination.Code());
     for (int index = first; index <= last; ++index) {
@@ -80,27 +73,32 @@ CheckMarks scanList(cmcEeprom& image, const indDestination& destination, int kin
     return marks;
 }
 
-CheckMarks scanBank(cmcEeprom& image, const indDestination& destination, int bank) {
+CheckMarks scanBank(cmcEeprom& image, const indDestination& destination, int bank)
+{
     CheckMarks marks;
     datCh record(image, destination.Code());
     for (int slot = 0; slot < imagemap::kSlotsPerBank; ++slot) {
         uint16_t entry = BankIndexEntry(image, bank, slot);
         // A slot claimed twice shows its error on the bank sheet, so the bank's entry shows it too.
-        if (entry == bankindex::kConflict) marks.error = true;
-        if (entry >= imagemap::kChannelCount) continue;
+        if (entry == bankindex::kConflict)
+            marks.error = true;
+        if (entry >= imagemap::kChannelCount)
+            continue;
         record.Load(datCh::KindChannel, entry);
         accumulate(marks, record, Channel, destination);
     }
     return marks;
 }
 
-CheckMarks scanAutoWrite(cmcEeprom& image, const indDestination& destination) {
+CheckMarks scanAutoWrite(cmcEeprom& image, const indDestination& destination)
+{
     CheckMarks marks;
     datCh record(image, destination.Code());
     // The rows the sheet shows, so that every mark counted here can be found there.
     for (int row = 0; row < imagemap::kAutoWriteCount; ++row) {
         int number = AutoWriteRecordOfRow(image, row);
-        if (number < 0) continue;
+        if (number < 0)
+            continue;
         record.Load(datCh::KindAutoWrite, number);
         accumulate(marks, record, Steps, destination);
     }
@@ -109,53 +107,46 @@ CheckMarks scanAutoWrite(cmcEeprom& image, const indDestination& destination) {
 
 } // namespace
 
-bool StepCodeIsError(uint32_t step, int band) {
-    return (step == kStep9k && band != 1) || (step == kStep8_33k && band != 5);
+indDestination DestinationOf(const DestinationState& state)
+{
+    return indDestination(state.destination, state.rxExpansion, state.fccInhibit);
 }
 
-bool ModeCodeIsError(uint32_t mode, int band) {
-    if (mode == kModeWfm) return band <= 1;
-    return mode >= kModeLsb && mode <= kModeCw && band >= 9;
-}
-
-bool ToneModeIsError(uint32_t toneMode, uint32_t effectiveMode) {
-    return effectiveMode != kModeFm && toneMode != kToneOff && toneMode != kToneVsc;
-}
-
-uint32_t EffectiveMode(const datCh& record) {
-    return record.Mode == kModeAuto ? uint32_t(imagedata::AutoModeOf(record.Frequency)) : record.Mode;
-}
-
-bool FailsDestinationCheck(const datCh& record, const indDestination& destination) {
+bool FailsDestinationCheck(const datCh& record, const indDestination& destination)
+{
     return record.InUse() && !destination.Allows(record.Frequency, record.Kind);
 }
 
-bool FrequencyInvalid(const datCh& record) {
-    return record.InUse() && !record.HasValidFrequency();
+bool FrequencyInvalid(const datCh& record) { return record.InUse() && !record.HasValidFrequency(); }
+
+bool FmStepError(const datCh& record, const indDestination& destination)
+{
+    return record.InUse() && StepIsError(record.FmStep, record.Frequency, destination.Code());
 }
 
-bool FmStepError(const datCh& record, const indDestination& destination) {
-    return record.InUse() && StepCodeIsError(record.FmStep, destination.Band(record.Frequency));
+bool SsbStepError(const datCh& record, const indDestination& destination)
+{
+    return record.InUse() && StepIsError(record.SsbStep, record.Frequency, destination.Code());
 }
 
-bool SsbStepError(const datCh& record, const indDestination& destination) {
-    return record.InUse() && StepCodeIsError(record.SsbStep, destination.Band(record.Frequency));
+bool ModeError(const datCh& record, const indDestination& destination)
+{
+    return record.InUse() && ModeIsError(record.Mode, record.Frequency, destination.Code());
 }
 
-bool ModeError(const datCh& record, const indDestination& destination) {
-    return record.InUse() && ModeCodeIsError(record.Mode, destination.Band(record.Frequency));
+bool ToneError(const datCh& record)
+{
+    return record.InUse() && ToneIsError(record.ToneMode, record.Mode, record.Frequency);
 }
 
-bool ToneError(const datCh& record) {
-    return record.InUse() && ToneModeIsError(record.ToneMode, EffectiveMode(record));
-}
-
-bool BankConflict(const datCh& record) {
+bool BankConflict(const datCh& record)
+{
     return record.InUse() && record.Bank < uint32_t(imagemap::kBankCount) &&
            BankIndexEntry(record.Image(), int(record.Bank), int(record.Slot)) == bankindex::kConflict;
 }
 
-CheckMarks FieldMarks(int32_t logic, const datCh& record, const indDestination& destination) {
+CheckMarks FieldMarks(int32_t logic, const datCh& record, const indDestination& destination)
+{
     const Logics& ids = logics();
     CheckMarks marks;
     if (logic == ids.freq) {
@@ -175,17 +166,14 @@ CheckMarks FieldMarks(int32_t logic, const datCh& record, const indDestination& 
     return marks;
 }
 
-bool OptionIsError(int32_t parentLogic, uint32_t value, const datCh& parent,
-                   const indDestination& destination) {
-    const Logics& ids = logics();
-    int band = destination.Band(parent.Frequency);
-    if (parentLogic == ids.fmStep || parentLogic == ids.ssbStep) return StepCodeIsError(value, band);
-    if (parentLogic == ids.mode) return ModeCodeIsError(value, band);
-    if (parentLogic == ids.decode) return ToneModeIsError(value, EffectiveMode(parent));
-    return false;
+FieldCheckMarks DestinationFieldCheck(const datCh& record, int32_t logic, const DestinationState& state)
+{
+    CheckMarks marks = FieldMarks(logic, record, DestinationOf(state));
+    return {marks.warning, marks.error};
 }
 
-CheckMarks ScanCheckCell(int32_t checkLogic, cmcEeprom& image, const indDestination& destination) {
+CheckMarks ScanCheckCell(int32_t checkLogic, cmcEeprom& image, const indDestination& destination)
+{
     const Logics& ids = logics();
     if (checkLogic >= ids.memory0 && checkLogic <= ids.memory9) {
         int first = (checkLogic - ids.memory0) * 100;
@@ -196,7 +184,8 @@ CheckMarks ScanCheckCell(int32_t checkLogic, cmcEeprom& image, const indDestinat
                         imagemap::kChannelCount - 1, Channel | Bank);
     if (checkLogic >= ids.bankA && checkLogic <= ids.bankZ)
         return scanBank(image, destination, checkLogic - ids.bankA);
-    if (checkLogic == ids.autoWrite) return scanAutoWrite(image, destination);
+    if (checkLogic == ids.autoWrite)
+        return scanAutoWrite(image, destination);
     if (checkLogic == ids.tv)
         return scanList(image, destination, datCh::KindTv, 0, imagemap::kTvCount - 1, Mode);
     if (checkLogic == ids.preset)
@@ -204,7 +193,8 @@ CheckMarks ScanCheckCell(int32_t checkLogic, cmcEeprom& image, const indDestinat
     return {};
 }
 
-std::vector<int32_t> CheckCellLogics() {
+std::vector<int32_t> CheckCellLogics()
+{
     const Logics& ids = logics();
     std::vector<int32_t> all;
     for (int32_t id = ids.memory0; id <= ids.preset; ++id)
@@ -212,7 +202,8 @@ std::vector<int32_t> CheckCellLogics() {
     return all;
 }
 
-CheckCounts CountCheckMarks(cmcEeprom& image, const indDestination& destination) {
+CheckCounts CountCheckMarks(cmcEeprom& image, const indDestination& destination)
+{
     CheckCounts counts;
     for (int32_t logic : CheckCellLogics()) {
         CheckMarks marks = ScanCheckCell(logic, image, destination);

@@ -1,28 +1,26 @@
 #pragma once
 
+#include "cells/FieldRules.h"
+#include "cells/indDestination.h"
+
 #include <cstdint>
 #include <vector>
 
 class cmcEeprom;
 class datCh;
-class indDestination;
 
-// The checks behind the warning ('!') and error ('x') marks: per channel record, per field,
-// per selection option and per range of rows. Pure functions of the image and the
-// destination; every record check is false for a record that is not in use.
+// The checks behind the warning ('!') and error ('x') marks: per channel record, per field and
+// per range of rows. Pure functions of the image and the destination, on the value rules of
+// FieldRules.h (which the selection options are marked with too); every record check is false
+// for a record that is not in use.
 
 struct CheckMarks {
     bool warning = false;
     bool error = false;
 };
 
-// The rules by value, for a channel in band `band` (0..12).
-[[nodiscard]] bool StepCodeIsError(uint32_t step, int band); // 9k outside band 1, 8.33k outside band 5
-[[nodiscard]] bool ModeCodeIsError(uint32_t mode, int band); // WFM in bands 0-1, LSB/USB/CW in 9-12
-[[nodiscard]] bool ToneModeIsError(uint32_t toneMode, uint32_t effectiveMode); // tone on a mode other than FM
-
-// The record's mode, with Auto resolved through the automatic-mode table.
-[[nodiscard]] uint32_t EffectiveMode(const datCh& record);
+// The destination as the active cell holds it.
+[[nodiscard]] indDestination DestinationOf(const DestinationState& state);
 
 [[nodiscard]] bool FailsDestinationCheck(const datCh& record, const indDestination& destination);
 [[nodiscard]] bool FrequencyInvalid(const datCh& record);
@@ -38,11 +36,9 @@ struct CheckMarks {
 // warning and the invalid-frequency error, the step, mode and tone cells their checks, the
 // bank cells the conflict. Other cells carry none.
 [[nodiscard]] CheckMarks FieldMarks(int32_t logic, const datCh& record, const indDestination& destination);
-
-// CL_FlexMarking: whether choosing option `value` in the selection sheet of the parent cell
-// (`parentLogic`, the step, mode or tone cell) would put an error on the parent's channel.
-[[nodiscard]] bool OptionIsError(int32_t parentLogic, uint32_t value, const datCh& parent,
-                                 const indDestination& destination);
+// The same, as the active cell's field-check hook asks for it.
+[[nodiscard]] FieldCheckMarks DestinationFieldCheck(const datCh& record, int32_t logic,
+                                                    const DestinationState& state);
 
 // The scan of one CL_Check_ cell over its rows (memory hundreds, scan edges, banks A..Z, auto
 // write, TV, preset). A logic that is not a check cell gives no marks. The bank link index of

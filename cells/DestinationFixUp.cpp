@@ -8,7 +8,6 @@
 #include "cells/indDestination.h"
 #include "image/CloneMap.h"
 #include "image/cmcEeprom.h"
-#include "image/data/AutoModeTable.h"
 #include "shell/cmcEvMan.h"
 
 #include <algorithm>
@@ -44,32 +43,36 @@ constexpr ChannelList kLists[] = {{datCh::KindChannel, imagemap::kChannelCount},
                                   {datCh::KindTv, imagemap::kTvCount},
                                   {datCh::KindPreset, imagemap::kPresetCount}};
 
-void copy(cmcEeprom& target, const cmcEeprom& defaults, int32_t address, int32_t length) {
+void copy(cmcEeprom& target, const cmcEeprom& defaults, int32_t address, int32_t length)
+{
     for (int32_t a = address; a < address + length; ++a)
         target.SetByte(a, defaults.GetByte(a));
 }
 
 // Bits in `fromDefaults` take the default image's value, the others keep the target's.
-void mergeBits(cmcEeprom& target, const cmcEeprom& defaults, int32_t address, uint8_t fromDefaults) {
+void mergeBits(cmcEeprom& target, const cmcEeprom& defaults, int32_t address, uint8_t fromDefaults)
+{
     target.SetByte(address, uint8_t((defaults.GetByte(address) & fromDefaults) |
                                     (target.GetByte(address) & ~fromDefaults)));
 }
 
-void writeU16(cmcEeprom& image, int32_t address, uint32_t value) {
+void writeU16(cmcEeprom& image, int32_t address, uint32_t value)
+{
     image.SetByte(address, uint8_t(value));
     image.SetByte(address + 1, uint8_t(value >> 8));
 }
 
 // datCh binds an image it may write to; loading from the default image only reads it.
-cmcEeprom& readOnly(const cmcEeprom& image) {
-    return const_cast<cmcEeprom&>(image);
-}
+cmcEeprom& readOnly(const cmcEeprom& image) { return const_cast<cmcEeprom&>(image); }
 
-void copyDestinationAreas(cmcEeprom& target, const cmcEeprom& defaults, const indDestination& destination) {
+void copyDestinationAreas(cmcEeprom& target, const cmcEeprom& defaults, const indDestination& destination)
+{
     copy(target, defaults, 30254, 1);
     copy(target, defaults, 30255, 2);
-    if (destination.Code() != 6) copy(target, defaults, 30257, 3);
-    if (!destination.IsJapanese()) copy(target, defaults, 30279, 1);
+    if (destination.Code() != 6)
+        copy(target, defaults, 30257, 3);
+    if (!destination.IsJapanese())
+        copy(target, defaults, 30279, 1);
     mergeBits(target, defaults, 30301, 0xBE); // bits 0 and 6 are the user's
     mergeBits(target, defaults, 30302, 0x63); // bits 2, 3 and 7 are the user's; bit 4 below
     uint8_t expansion = destination.RxExpansion() ? 0x10 : 0x00;
@@ -81,7 +84,8 @@ void copyDestinationAreas(cmcEeprom& target, const cmcEeprom& defaults, const in
         copy(target, defaults, block.address, block.length);
 }
 
-void normaliseLists(cmcEeprom& target, const cmcEeprom& defaults, const indDestination& destination) {
+void normaliseLists(cmcEeprom& target, const cmcEeprom& defaults, const indDestination& destination)
+{
     datCh record(target, destination.Code());
     for (const ChannelList& list : kLists) {
         if (list.kind == datCh::KindAutoWrite)
@@ -102,7 +106,8 @@ void normaliseLists(cmcEeprom& target, const cmcEeprom& defaults, const indDesti
                 ApplyNameRule(record.Name.data(), record.Name.size(), destination.Code());
             }
             record.Store(list.kind, index);
-            if (!record.InUse()) continue;
+            if (!record.InUse())
+                continue;
             if (list.kind == datCh::KindAutoWrite) {
                 // Never below 0: a count that wrapped round would claim 255 free records.
                 uint8_t free = target.GetByte(kAutoWriteFree);
@@ -118,14 +123,16 @@ void normaliseLists(cmcEeprom& target, const cmcEeprom& defaults, const indDesti
     }
 }
 
-void rebuildVoiceTable(cmcEeprom& target, std::span<const VoiceSlot> slots) {
+void rebuildVoiceTable(cmcEeprom& target, std::span<const VoiceSlot> slots)
+{
     writeU16(target, kVoiceTrackCount, 0);
     for (int32_t a = imagemap::kVoiceTrackTable; a <= kVoiceTrackTableEnd; ++a)
         target.SetByte(a, 0xFF);
     uint32_t total = 0;
     size_t count = std::min(slots.size(), size_t(imagemap::kVoiceTrackCount));
     for (size_t t = 0; t < count; ++t) {
-        if (slots[t].size < kSectorSize) break;
+        if (slots[t].size < kSectorSize)
+            break;
         total = std::min(total + slots[t].size / kSectorSize, kLastTrackEnd);
         writeU16(target, kVoiceTrackCount, total + 1);
         int32_t entry = imagemap::kVoiceTrackTable + int32_t(3 * t);
@@ -139,7 +146,8 @@ void rebuildVoiceTable(cmcEeprom& target, std::span<const VoiceSlot> slots) {
 } // namespace
 
 void ApplyDestinationFixUp(cmcEeprom& target, const cmcEeprom& defaults, const indDestination& destination,
-                           std::span<const VoiceSlot> voiceSlots, cmcEvMan* events) {
+                           std::span<const VoiceSlot> voiceSlots, cmcEvMan* events)
+{
     copyDestinationAreas(target, defaults, destination);
     normaliseLists(target, defaults, destination);
     for (int bank = 0; bank < imagemap::kBankCount; ++bank) {
@@ -150,34 +158,37 @@ void ApplyDestinationFixUp(cmcEeprom& target, const cmcEeprom& defaults, const i
         target.Write(address, name, imagemap::kNameLength);
     }
     RebuildBankIndex(target);
-    if (events) events->Send(bankindex::kChannelDataChanged);
+    if (events)
+        events->Send(bankindex::kChannelDataChanged);
     rebuildVoiceTable(target, voiceSlots);
     copy(target, defaults, clonemap::kFormatTagAddress, int32_t(clonemap::kFormatTag.size()));
 }
 
-void CleanTonesAfterRead(cmcEeprom& image, const indDestination& destination) {
-    constexpr uint32_t kModeAuto = 6;
+void CleanTonesAfterRead(cmcEeprom& image, const indDestination& destination)
+{
+    // Auto is left as Auto only on Japanese destinations; elsewhere the record reads it as FM.
     datCh record(image, destination.Code());
     for (const ChannelList& list : kLists) {
-        if (list.kind != datCh::KindChannel && list.kind != datCh::KindAutoWrite) continue;
+        if (list.kind != datCh::KindChannel && list.kind != datCh::KindAutoWrite)
+            continue;
         for (int index = 0; index < list.count; ++index) {
             record.Load(list.kind, index);
-            uint32_t mode = record.Mode;
-            if (destination.IsJapanese() && mode == kModeAuto)
-                mode = uint32_t(imagedata::AutoModeOf(record.Frequency));
-            if (ToneModeIsError(record.ToneMode, mode)) record.ToneMode = 0;
+            if (ToneIsError(record.ToneMode, record.Mode, record.Frequency))
+                record.ToneMode = 0;
             record.Store(list.kind, index);
         }
     }
 }
 
-void PrepareWriteCopy(cmcEeprom& copy, const cmcEeprom& defaults, const indDestination& destination) {
+void PrepareWriteCopy(cmcEeprom& copy, const cmcEeprom& defaults, const indDestination& destination)
+{
     datCh record(copy, destination.Code());
     datCh factory(readOnly(defaults), destination.Code());
     for (const ChannelList& list : kLists) {
         for (int index = 0; index < list.count; ++index) {
             record.Load(list.kind, index);
-            if (!record.InUse()) continue;
+            if (!record.InUse())
+                continue;
             if (!destination.Allows(record.Frequency, list.kind)) {
                 factory.Load(list.kind, index);
                 record.AssignFields(factory);

@@ -1,6 +1,7 @@
 #include "cells/FieldRules.h"
 
 #include "cells/BandIndex.h"
+#include "cells/DestinationChecks.h"
 #include "image/data/AutoModeTable.h"
 
 namespace {
@@ -38,5 +39,5 @@ void SetFieldCheck(FieldCheck check) { installed() = std::move(check); }
 
 FieldCheckMarks CheckField(const datCh& record, int32_t logic, const DestinationState& state)
 {
-    return installed() ? installed()(record, logic, state) : FieldCheckMarks{};
+    return installed() ? installed()(record, logic, state) : DestinationFieldCheck(record, logic, state);
 }

@@ -26,8 +26,8 @@ struct DestinationState {
 [[nodiscard]] bool ToneIsError(uint32_t toneMode, uint32_t mode, uint32_t frequency);
 
 // The marks a field of a channel carries beyond those the active cell knows itself (an invalid
-// frequency, a bank slot claimed twice). The destination checks install theirs; until then
-// there are none.
+// frequency, a bank slot claimed twice): the destination checks, unless a test installs a
+// check of its own.
 struct FieldCheckMarks {
     bool warning = false;
     bool error = false;

@@ -17,18 +17,21 @@ constexpr int32_t kVoiceTrackCount = 29343; // 16 bits
 constexpr int32_t kVoiceTrackTableEnd = 29440;
 constexpr int32_t kBankNamesEnd = 29648;
 
-void fill(cmcEeprom& image, int32_t first, int32_t last, uint8_t value) {
+void fill(cmcEeprom& image, int32_t first, int32_t last, uint8_t value)
+{
     for (int32_t a = first; a <= last; ++a)
         image.SetByte(a, value);
 }
 
-template <typename Row> void put(cmcEeprom& image, int32_t address, const Row& row, int32_t length) {
+template <typename Row> void put(cmcEeprom& image, int32_t address, const Row& row, int32_t length)
+{
     image.Write(address, row.data(), length);
 }
 
 } // namespace
 
-void BuildNewDocumentImage(cmcEeprom& image, int destination) {
+void BuildNewDocumentImage(cmcEeprom& image, int destination)
+{
     const int v = destination >= 0 && destination < imagedata::kDestinations ? destination : 0;
     image.SetSize(int32_t(indMain::kImageSize));
 

@@ -8,7 +8,8 @@
 
 std::unique_ptr<cuiSheet> CreateReceiverSheet(std::string_view style, cmcSheetHost& owner, cmcGTex* store,
                                               const std::string& sheetKey, const cmcImageList* markImages,
-                                              int destination, const cmcEeprom& image) {
+                                              int destination, const cmcEeprom& image)
+{
     if (style == "St_Common")
         return std::make_unique<iuiSh_Common>(owner, store, sheetKey, markImages, destination);
     if (style == "St_ColCut")
@@ -18,11 +19,13 @@ std::unique_ptr<cuiSheet> CreateReceiverSheet(std::string_view style, cmcSheetHo
     return nullptr;
 }
 
-int SheetParameterNumber(const std::string& parameters, int position) {
+int SheetParameterNumber(const std::string& parameters, int position)
+{
     size_t start = 0;
     for (int i = 0; i < position; ++i) {
         start = parameters.find(',', start);
-        if (start == std::string::npos) return 0;
+        if (start == std::string::npos)
+            return 0;
         ++start;
     }
     return int(std::strtol(parameters.c_str() + start, nullptr, 10));

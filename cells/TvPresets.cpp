@@ -4,7 +4,8 @@
 #include "cells/datCh.h"
 #include "image/data/TvPresetTables.h"
 
-void LoadPresetTvTable(cmcEeprom& image, int n, int destination) {
+void LoadPresetTvTable(cmcEeprom& image, int n, int destination)
+{
     datCh channel(image, destination);
     for (int i = 0; i < imagemap::kTvCount; ++i) {
         imagedata::TvPresetRecord preset = imagedata::TvPresetRecordOf(n, i);

@@ -4,6 +4,7 @@
 #include "cells/BandIndex.h"
 #include "cells/CellFormat.h"
 #include "cells/CommonSettings.h"
+#include "cells/DestinationChecks.h"
 #include "cells/ImageMap.h"
 #include "cells/LogicIds.h"
 #include "cells/NamePainter.h"
@@ -481,7 +482,9 @@ void indActiveCell::perCell(Call& call, int32_t logic)
     }
 
     if (logic >= CL_Check_MemoryCH0 && logic <= CL_Check_PreSetCH) {
-        // Range checks: the marks come with the destination checks.
+        CheckMarks marks = ScanCheckCell(logic, img(), DestinationOf(call.destination));
+        call.warning = marks.warning;
+        call.error = marks.error;
         return;
     }
     if (logic >= CL_EeDebugWin_0 && logic <= CL_EeDebugWin_F) {

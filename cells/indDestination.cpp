@@ -21,7 +21,8 @@ const std::array<const char*, 16> kNames = {
 using Ranges = std::vector<FrequencyRange>;
 
 // The bounds are whole Hz: 49.999999 MHz is 49999999.
-Ranges restrictedOf(int destination) {
+Ranges restrictedOf(int destination)
+{
     switch (destination) {
     case 0:
     case 14:
@@ -51,8 +52,7 @@ Ranges restrictedOf(int destination) {
     case 5:
         return {
             {150000, 143999999}, {146000001, 429999999}, {434000001, 434999999}, {438000001, 3304999999u}};
-    case 6:
-        return {{822000000, 850999999}, {867000000, 895999999}};
+    case 6: return {{822000000, 850999999}, {867000000, 895999999}};
     case 7:
         return {{54000000, 107999999},
                 {136000000, 143999999},
@@ -65,10 +65,8 @@ Ranges restrictedOf(int destination) {
     case 10:
         return {{30000000, 49999999},   {54000000, 87999999},    {108000000, 143999999},
                 {146000001, 429999999}, {440000001, 1260099999}, {1300000001, 3304999999u}};
-    case 11:
-        return {{30000000, 143999999}, {146000001, 3304999999u}};
-    case 12:
-        return {{150000, 143999999}, {146000001, 429999999}, {440000001, 3304999999u}};
+    case 11: return {{30000000, 143999999}, {146000001, 3304999999u}};
+    case 12: return {{150000, 143999999}, {146000001, 429999999}, {440000001, 3304999999u}};
     case 13:
         return {{30000000, 50199999},   {51200001, 87499999},    {108000000, 143999999},
                 {146000001, 429999999}, {440000001, 1239999999}, {1300000001, 3304999999u}};
@@ -79,12 +77,15 @@ Ranges restrictedOf(int destination) {
 
 } // namespace
 
-std::string DestinationName(int code) {
+std::string DestinationName(int code)
+{
     return code >= 0 && code < int(kNames.size()) ? kNames[size_t(code)] : "Unknown";
 }
 
-indBandPlan::indBandPlan(int destination) {
-    if (destination < 0 || destination > bandplan::kNoDestination) destination = bandplan::kNoDestination;
+indBandPlan::indBandPlan(int destination)
+{
+    if (destination < 0 || destination > bandplan::kNoDestination)
+        destination = bandplan::kNoDestination;
     Ranges ranges = restrictedOf(destination);
     for (size_t i = 0; i < ranges.size() && i < restricted_.size(); ++i)
         restricted_[i] = ranges[i];
@@ -95,23 +96,29 @@ indBandPlan::indBandPlan(int destination) {
               382100000, 470000000, 769800000, 960100000, 1305000000, 3305000000u};
 }
 
-bool indBandPlan::InReceiveRange(uint32_t f) {
+bool indBandPlan::InReceiveRange(uint32_t f)
+{
     return f >= bandplan::kReceiveFirst && f <= bandplan::kReceiveLast;
 }
 
-bool indBandPlan::InCellular(uint32_t f) {
+bool indBandPlan::InCellular(uint32_t f)
+{
     for (const FrequencyRange& range : bandplan::kCellular)
-        if (range.Holds(f)) return true;
+        if (range.Holds(f))
+            return true;
     return false;
 }
 
-bool indBandPlan::InRestricted(uint32_t f) const {
+bool indBandPlan::InRestricted(uint32_t f) const
+{
     for (const FrequencyRange& range : restricted_)
-        if (range.Holds(f)) return true;
+        if (range.Holds(f))
+            return true;
     return false;
 }
 
-int indBandPlan::Band(uint32_t f) const {
+int indBandPlan::Band(uint32_t f) const
+{
     int band = 0;
     for (int i = 0; i < bandplan::kEdgeCount - 1; ++i)
         band += edges_[size_t(i)] <= f;
@@ -119,40 +126,43 @@ int indBandPlan::Band(uint32_t f) const {
 }
 
 indDestination::indDestination(int code, bool rxExpansion, bool fccInhibit)
-    : rxExpansion_(rxExpansion), fccInhibit_(fccInhibit) {
+    : rxExpansion_(rxExpansion), fccInhibit_(fccInhibit)
+{
     SetCode(code);
 }
 
-indDestination indDestination::FromSettings() {
+indDestination indDestination::FromSettings()
+{
     const indEnviron& settings = Environ();
     return indDestination(uint8_t(settings.Destination), settings.RxExpansion != 0, settings.FccInhibit != 0);
 }
 
-void indDestination::SetCode(int code) {
+void indDestination::SetCode(int code)
+{
     code_ = code;
-    if (code >= 0 && code <= bandplan::kNoDestination) plan_ = indBandPlan(code);
+    if (code >= 0 && code <= bandplan::kNoDestination)
+        plan_ = indBandPlan(code);
 }
 
-bool indDestination::IsJapanese() const {
-    return IsJapaneseDestination(code_);
-}
+bool indDestination::IsJapanese() const { return IsJapaneseDestination(code_); }
 
-FrequencyClass indDestination::Classify(uint32_t f, int kind) const {
+FrequencyClass indDestination::Classify(uint32_t f, int kind) const
+{
     if (!indBandPlan::InReceiveRange(f) || (fccInhibit_ && indBandPlan::InCellular(f)))
         return FrequencyClass::Blocked;
-    if (uint32_t(kind) != kTvKind && plan_.InRestricted(f)) return FrequencyClass::Restricted;
+    if (uint32_t(kind) != kTvKind && plan_.InRestricted(f))
+        return FrequencyClass::Restricted;
     return FrequencyClass::Free;
 }
 
-bool indDestination::Allows(uint32_t f, int kind) const {
-    if (code_ == bandplan::kNoDestination) return true;
-    switch (Classify(f, kind)) {
-    case FrequencyClass::Blocked:
-        return false;
-    case FrequencyClass::Restricted:
-        return rxExpansion_;
-    case FrequencyClass::Free:
+bool indDestination::Allows(uint32_t f, int kind) const
+{
+    if (code_ == bandplan::kNoDestination)
         return true;
+    switch (Classify(f, kind)) {
+    case FrequencyClass::Blocked: return false;
+    case FrequencyClass::Restricted: return rxExpansion_;
+    case FrequencyClass::Free: return true;
     }
     return true;
 }

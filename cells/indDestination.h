@@ -37,7 +37,8 @@ public:
     // Band 0..12: how many of the first twelve edges are not above f.
     [[nodiscard]] int Band(uint32_t f) const;
 
-    [[nodiscard]] const std::array<FrequencyRange, bandplan::kMaxRestricted>& Restricted() const {
+    [[nodiscard]] const std::array<FrequencyRange, bandplan::kMaxRestricted>& Restricted() const
+    {
         return restricted_;
     }
     [[nodiscard]] const std::array<uint32_t, bandplan::kEdgeCount>& Edges() const { return edges_; }

@@ -7,15 +7,19 @@
 iuiSh_ColCutBankNmb::iuiSh_ColCutBankNmb(cmcSheetHost& owner, cmcGTex* store, std::string sheetKey,
                                          const cmcImageList* markImages, int destination,
                                          const cmcEeprom& image)
-    : iuiSh_ColCutNmb(owner, store, std::move(sheetKey), markImages, destination), image_(image) {}
+    : iuiSh_ColCutNmb(owner, store, std::move(sheetKey), markImages, destination), image_(image)
+{
+}
 
-void iuiSh_ColCutBankNmb::SetParameters(const std::string& parameters) {
+void iuiSh_ColCutBankNmb::SetParameters(const std::string& parameters)
+{
     // The rows are slots or list positions; the tree item only names the list.
     cuiSheet::SetParameters(parameters);
     treeItem_ = SheetParameterNumber(parameters, 0);
 }
 
-std::string iuiSh_ColCutBankNmb::SheetTitle() {
+std::string iuiSh_ColCutBankNmb::SheetTitle()
+{
     if (treeItem_ >= kFirstBankItem && treeItem_ <= kLastBankItem)
         return BankCaption(image_, treeItem_ - kFirstBankItem);
     if (treeItem_ >= kAutoWriteItem && treeItem_ <= kAutoWriteItem + 2)

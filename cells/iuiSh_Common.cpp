@@ -13,14 +13,18 @@ constexpr int kUsa = 6;
 
 iuiSh_Common::iuiSh_Common(cmcSheetHost& owner, cmcGTex* store, std::string sheetKey,
                            const cmcImageList* markImages, int destination)
-    : cuiSheet(owner, nullptr, 0, 0, store, std::move(sheetKey), markImages), destination_(destination) {}
+    : cuiSheet(owner, nullptr, 0, 0, store, std::move(sheetKey), markImages), destination_(destination)
+{
+}
 
-void iuiSh_Common::SetParameters(const std::string& parameters) {
+void iuiSh_Common::SetParameters(const std::string& parameters)
+{
     cuiSheet::SetParameters(parameters);
     argument_ = SheetParameterNumber(parameters, 0);
 }
 
-void iuiSh_Common::StyleItem(const std::string& item) {
+void iuiSh_Common::StyleItem(const std::string& item)
+{
     if (item.rfind("TitleString", 0) == 0) {
         std::string title = Store().GetText("GI_AppInd_CommonTitle", argument_);
         if (!title.empty() && title[0] != '#') {
@@ -31,7 +35,8 @@ void iuiSh_Common::StyleItem(const std::string& item) {
     cuiSheet::StyleItem(item);
 }
 
-void iuiSh_Common::DirectiveItem(const std::string& item) {
+void iuiSh_Common::DirectiveItem(const std::string& item)
+{
     size_t blank = item.find(' ');
     std::string name = item.substr(0, blank);
     bool shown;

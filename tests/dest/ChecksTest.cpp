@@ -22,7 +22,8 @@ constexpr uint32_t k9 = 6, k8_33 = 5;
 class Checks : public ::testing::Test {
 protected:
     void Fresh(int destination) { BuildNewDocumentImage(image, destination); }
-    CheckMarks Scan(const char* check, const indDestination& destination) {
+    CheckMarks Scan(const char* check, const indDestination& destination)
+    {
         return ScanCheckCell(LookupLogic(check), image, destination);
     }
     cmcEeprom image;
@@ -37,7 +38,8 @@ struct FieldCase {
     bool error;
 };
 
-TEST_F(Checks, FieldMarksOfOneChannel) {
+TEST_F(Checks, FieldMarksOfOneChannel)
+{
     const FieldCase cases[] = {
         {"free frequency", 1, {145000000}, "CL_Mch_Freq", false, false},
         {"free frequency", 1, {100000000}, "CL_Mch_Freq", false, false},
@@ -69,7 +71,8 @@ TEST_F(Checks, FieldMarksOfOneChannel) {
     }
 }
 
-TEST_F(Checks, ABlankChannelCarriesNoMark) {
+TEST_F(Checks, ABlankChannelCarriesNoMark)
+{
     Fresh(1);
     Put(image, 1, datCh::KindChannel, 100, {60000000, AM, TSQL, k9});
     datCh record = Loaded(image, 1, datCh::KindChannel, 100);
@@ -80,7 +83,8 @@ TEST_F(Checks, ABlankChannelCarriesNoMark) {
     }
 }
 
-TEST_F(Checks, TwoChannelsInOneBankSlotAreBothErrors) {
+TEST_F(Checks, TwoChannelsInOneBankSlotAreBothErrors)
+{
     Fresh(8);
     Put(image, 8, datCh::KindChannel, 10, {145000000, FM, 0, 3, 2, 0, 0});
     Put(image, 8, datCh::KindChannel, 420, {146000000, FM, 0, 3, 2, 0, 0});
@@ -108,7 +112,8 @@ struct ScanCase {
     bool error;
 };
 
-TEST_F(Checks, EachCheckCellScansItsRows) {
+TEST_F(Checks, EachCheckCellScansItsRows)
+{
     const ScanCase cases[] = {
         {"restricted memory channel",
          1,
@@ -172,7 +177,8 @@ TEST_F(Checks, EachCheckCellScansItsRows) {
     }
 }
 
-TEST_F(Checks, AutoWriteRowsCheckOnlyTheSteps) {
+TEST_F(Checks, AutoWriteRowsCheckOnlyTheSteps)
+{
     Fresh(8);
     indDestination destination(8);
     Put(image, 8, datCh::KindAutoWrite, 7, {1000000, WFM, TSQL}); // mode and tone errors do not count here
@@ -188,7 +194,8 @@ TEST_F(Checks, AutoWriteRowsCheckOnlyTheSteps) {
     EXPECT_FALSE(Scan("CL_Check_AmwCH", destination).error);
 }
 
-TEST_F(Checks, PreWriteCountsAnEntryWithBothMarksAsAnError) {
+TEST_F(Checks, PreWriteCountsAnEntryWithBothMarksAsAnError)
+{
     Fresh(1);
     indDestination destination(1);
     EXPECT_EQ(CountCheckMarks(image, destination).errors, 0);
@@ -201,32 +208,6 @@ TEST_F(Checks, PreWriteCountsAnEntryWithBothMarksAsAnError) {
     EXPECT_EQ(counts.errors, 1);   // 200..299
     EXPECT_EQ(counts.warnings, 1); // 0..99
     EXPECT_EQ(CheckCellLogics().size(), 40u);
-}
-
-TEST_F(Checks, SelectionOptionsThatWouldCauseAnError) {
-    Fresh(0);
-    Put(image, 0, datCh::KindChannel, 0, {40000000, FM}); // band 3
-    datCh band3 = Loaded(image, 0, datCh::KindChannel, 0);
-    indDestination japan(0);
-    EXPECT_TRUE(OptionIsError(LookupLogic("CL_Mch_FMTS_Pitch"), k9, band3, japan));
-    EXPECT_TRUE(OptionIsError(LookupLogic("CL_Mch_SSBTS_Pitch"), k8_33, band3, japan));
-    EXPECT_FALSE(OptionIsError(LookupLogic("CL_Mch_FMTS_Pitch"), 7, band3, japan));
-
-    Put(image, 0, datCh::KindChannel, 1, {1000000, AM});
-    datCh mw = Loaded(image, 0, datCh::KindChannel, 1);
-    EXPECT_FALSE(OptionIsError(LookupLogic("CL_Mch_FMTS_Pitch"), k9, mw, japan));
-    EXPECT_TRUE(OptionIsError(LookupLogic("CL_Mch_Mode"), WFM, mw, japan));
-    EXPECT_TRUE(OptionIsError(LookupLogic("CL_Mch_Decode"), TSQL, mw, japan));
-    EXPECT_FALSE(OptionIsError(LookupLogic("CL_Mch_Decode"), VSC, mw, japan));
-
-    // Auto resolves through the automatic-mode table before the tone options are marked.
-    Put(image, 0, datCh::KindChannel, 2, {120000000, AUTO});
-    EXPECT_TRUE(
-        OptionIsError(LookupLogic("CL_Mch_Decode"), TSQL, Loaded(image, 0, datCh::KindChannel, 2), japan));
-    Put(image, 0, datCh::KindChannel, 3, {145000000, AUTO});
-    EXPECT_FALSE(
-        OptionIsError(LookupLogic("CL_Mch_Decode"), TSQL, Loaded(image, 0, datCh::KindChannel, 3), japan));
-    EXPECT_FALSE(OptionIsError(LookupLogic("CL_Mch_Dup"), 2, mw, japan));
 }
 
 } // namespace

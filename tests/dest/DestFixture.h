@@ -21,7 +21,8 @@ struct Channel {
 };
 
 // Stores the channel as record (kind, index) in use, and keeps the bank link index current.
-inline void Put(cmcEeprom& image, int destination, int kind, int index, const Channel& c) {
+inline void Put(cmcEeprom& image, int destination, int kind, int index, const Channel& c)
+{
     datCh record(image, destination);
     record.Load(kind, index);
     record.SetInUse(true);
@@ -36,7 +37,8 @@ inline void Put(cmcEeprom& image, int destination, int kind, int index, const Ch
     RebuildBankIndex(image);
 }
 
-inline datCh Loaded(cmcEeprom& image, int destination, int kind, int index) {
+inline datCh Loaded(cmcEeprom& image, int destination, int kind, int index)
+{
     datCh record(image, destination);
     record.Load(kind, index);
     return record;

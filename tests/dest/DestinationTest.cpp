@@ -5,7 +5,8 @@
 
 namespace {
 
-TEST(Destination, NamesAndUnknownCodes) {
+TEST(Destination, NamesAndUnknownCodes)
+{
     EXPECT_EQ(DestinationName(0), "JPN_0000");
     EXPECT_EQ(DestinationName(4), "ITA1_0100");
     EXPECT_EQ(DestinationName(6), "USA_0110");
@@ -24,7 +25,8 @@ struct CheckCase {
     bool allowed;
 };
 
-TEST(Destination, FrequencyCheckFollowsTheBandPlan) {
+TEST(Destination, FrequencyCheckFollowsTheBandPlan)
+{
     const CheckCase cases[] = {
         {1, false, false, 145000000, 1, true},
         {1, false, false, 100000000, 1, true},
@@ -55,14 +57,16 @@ TEST(Destination, FrequencyCheckFollowsTheBandPlan) {
     }
 }
 
-TEST(Destination, ClassifiesBlockedBeforeRestricted) {
+TEST(Destination, ClassifiesBlockedBeforeRestricted)
+{
     indDestination usa(6, false, true);
     EXPECT_EQ(usa.Classify(830000000, 1), FrequencyClass::Blocked);
     EXPECT_EQ(indDestination(6).Classify(830000000, 1), FrequencyClass::Restricted);
     EXPECT_EQ(indDestination(6).Classify(145000000, 1), FrequencyClass::Free);
 }
 
-TEST(Destination, BroadcastEdgeMovesWithTheDestination) {
+TEST(Destination, BroadcastEdgeMovesWithTheDestination)
+{
     for (int d = 0; d <= 16; ++d) {
         uint32_t x = indDestination(d).Plan().Edges()[3];
         uint32_t expected = 88000000;
@@ -81,7 +85,8 @@ TEST(Destination, BroadcastEdgeMovesWithTheDestination) {
     EXPECT_EQ(indDestination(8).Band(3304999990u), 12);
 }
 
-TEST(Destination, AnotherCodeKeepsThePlan) {
+TEST(Destination, AnotherCodeKeepsThePlan)
+{
     indDestination destination(1);
     destination.SetCode(200);
     EXPECT_EQ(destination.Name(), "Unknown");

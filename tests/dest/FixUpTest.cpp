@@ -22,11 +22,13 @@ constexpr uint32_t FM = 0, AM = 2, AUTO = 6, TSQL = 2, VSC = 7;
 class FixUp : public ::testing::Test {
 protected:
     // The document as a file of destination `fileDestination` holds it, and the defaults of `d`.
-    void Prepare(int fileDestination, int d) {
+    void Prepare(int fileDestination, int d)
+    {
         BuildNewDocumentImage(image, fileDestination);
         BuildNewDocumentImage(defaults, d);
     }
-    void Run(const indDestination& destination, std::vector<VoiceSlot> slots = {}) {
+    void Run(const indDestination& destination, std::vector<VoiceSlot> slots = {})
+    {
         ApplyDestinationFixUp(image, defaults, destination, slots, &events);
     }
     uint32_t U16(int32_t a) const { return image.GetByte(a) | image.GetByte(a + 1) << 8; }
@@ -36,7 +38,8 @@ protected:
     cmcEeprom defaults;
 };
 
-TEST_F(FixUp, DestinationAreasFollowTheDefaultImage) {
+TEST_F(FixUp, DestinationAreasFollowTheDefaultImage)
+{
     Prepare(1, 6);
     // What the user set in the file's common area outside the destination's blocks stays.
     image.SetByte(30016 + 244, 0); // beep (editable): kept
@@ -70,7 +73,8 @@ TEST_F(FixUp, DestinationAreasFollowTheDefaultImage) {
     EXPECT_EQ(image.GetByte(30302) & 0x10, 0x10);
 }
 
-TEST_F(FixUp, ChannelsAreNormalised) {
+TEST_F(FixUp, ChannelsAreNormalised)
+{
     Prepare(8, 8);
     Put(image, 8, datCh::KindTv, 0, {3304999990u, 1});
     Put(image, 8, datCh::KindTv, 1, {253430000, 1});
@@ -90,7 +94,8 @@ TEST_F(FixUp, ChannelsAreNormalised) {
     EXPECT_EQ(Loaded(image, 8, datCh::KindChannel, 8).Offset, datCh::kMaxOffset);
 }
 
-TEST_F(FixUp, CountBytesFollowTheLists) {
+TEST_F(FixUp, CountBytesFollowTheLists)
+{
     Prepare(8, 8);
     for (int i : {3, 4, 10, 50, 199})
         Put(image, 8, datCh::KindAutoWrite, i, {145000000});
@@ -115,7 +120,8 @@ TEST_F(FixUp, CountBytesFollowTheLists) {
         EXPECT_EQ(image.GetByte(a), 6);
 }
 
-TEST_F(FixUp, NamesKeepOnlyWhatTheReceiverShows) {
+TEST_F(FixUp, NamesKeepOnlyWhatTheReceiverShows)
+{
     struct Case {
         int destination;
         std::array<uint8_t, 8> name;
@@ -148,7 +154,8 @@ TEST_F(FixUp, NamesKeepOnlyWhatTheReceiverShows) {
     }
 }
 
-TEST_F(FixUp, VoiceTrackTableComesFromTheSlots) {
+TEST_F(FixUp, VoiceTrackTableComesFromTheSlots)
+{
     Prepare(8, 8);
     Run(indDestination(8), {{1, 1024}, {2, 2048}, {0, 0}, {1, 4096}});
     EXPECT_EQ(U16(29343), 7u);
@@ -165,11 +172,14 @@ TEST_F(FixUp, VoiceTrackTableComesFromTheSlots) {
     EXPECT_EQ(image.GetByte(30311), 0);
 }
 
-void countEvents(void* context, const cmcEvent& event) {
-    if (event.id == bankindex::kChannelDataChanged) ++*static_cast<int*>(context);
+void countEvents(void* context, const cmcEvent& event)
+{
+    if (event.id == bankindex::kChannelDataChanged)
+        ++*static_cast<int*>(context);
 }
 
-TEST_F(FixUp, RebuildsTheBankIndexAndTellsListeners) {
+TEST_F(FixUp, RebuildsTheBankIndexAndTellsListeners)
+{
     Prepare(8, 8);
     Put(image, 8, datCh::KindChannel, 40, {145000000, FM, 0, 3, 2, 4, 9});
     image.SetByte(imagemap::kBankLinkIndex + (4 * 100 + 9) * 2, 0xFF); // stale index
@@ -182,7 +192,8 @@ TEST_F(FixUp, RebuildsTheBankIndexAndTellsListeners) {
     EXPECT_EQ(BankIndexEntry(image, 4, 9), 40);
 }
 
-TEST(ToneCleanUp, ToneOnlyWhereTheModeIsFm) {
+TEST(ToneCleanUp, ToneOnlyWhereTheModeIsFm)
+{
     struct Case {
         int destination;
         Channel channel;
@@ -206,7 +217,8 @@ TEST(ToneCleanUp, ToneOnlyWhereTheModeIsFm) {
     }
 }
 
-TEST(WriteCopy, NotAllowedChannelsGoOutAsTheDefaults) {
+TEST(WriteCopy, NotAllowedChannelsGoOutAsTheDefaults)
+{
     cmcEeprom document, defaults, copy;
     BuildNewDocumentImage(document, 1);
     BuildNewDocumentImage(defaults, 1);

@@ -13,7 +13,8 @@
 
 namespace {
 
-TEST(NewDocument, EveryDestinationStartsWithoutAMark) {
+TEST(NewDocument, EveryDestinationStartsWithoutAMark)
+{
     for (int d = 0; d < 16; ++d) {
         cmcEeprom image;
         BuildNewDocumentImage(image, d);
@@ -31,7 +32,8 @@ TEST(NewDocument, EveryDestinationStartsWithoutAMark) {
 
 // A first frequency typed into an empty channel takes its band's default: that default must
 // fit every frequency of the band.
-TEST(NewDocument, BandDefaultsFitTheirBands) {
+TEST(NewDocument, BandDefaultsFitTheirBands)
+{
     for (int d = 0; d < 16; ++d) {
         cmcEeprom image;
         BuildNewDocumentImage(image, d);
@@ -56,7 +58,8 @@ TEST(NewDocument, BandDefaultsFitTheirBands) {
     }
 }
 
-TEST(NewDocument, LaysOutTheFactoryAreas) {
+TEST(NewDocument, LaysOutTheFactoryAreas)
+{
     cmcEeprom image;
     image.SetSize(100);
     image.SetByte(50, 7);
@@ -83,7 +86,8 @@ TEST(NewDocument, LaysOutTheFactoryAreas) {
     EXPECT_FALSE(desttest::Loaded(image, 6, datCh::KindChannel, 4).InUse());
 }
 
-TEST(NewDocument, NoStoredDestinationBuildsDestinationZero) {
+TEST(NewDocument, NoStoredDestinationBuildsDestinationZero)
+{
     cmcEeprom zero, none;
     BuildNewDocumentImage(zero, 0);
     BuildNewDocumentImage(none, 16);

@@ -29,7 +29,8 @@ const std::vector<std::string> kTitles = {
     "#GI_AppInd_MchFuncTitle", " Memory CH",      " Program scan edge",  "#GI_AppInd_MchFuncTitle_ColCut",
     " Auto Write CH",          " TV CH",          " PreSet CH"};
 
-std::vector<std::string> withTitles(std::vector<std::string> lines) {
+std::vector<std::string> withTitles(std::vector<std::string> lines)
+{
     lines.insert(lines.end(), kTitles.begin(), kTitles.end());
     return lines;
 }
@@ -45,8 +46,9 @@ const std::vector<std::string> kChannelCells = {
 
 struct ChannelSheet {
     ChannelSheet(int destination, const std::string& parameters)
-        : texts(withTitles(SheetLines("(TitleString= Memory Channel)", "{<~(Font=,,clWindowText,-12,,,)}",
-                                      kChannelCells))) {
+        : texts(withTitles(
+              SheetLines("(TitleString= Memory Channel)", "{<~(Font=,,clWindowText,-12,,,)}", kChannelCells)))
+    {
         sheet = std::make_unique<iuiSh_ColCutNmb>(host, nullptr, "GI_Sheet_T", nullptr, destination);
         sheet->SetHandler(&logic);
         sheet->SetParameters(parameters);
@@ -58,7 +60,8 @@ struct ChannelSheet {
     std::unique_ptr<iuiSh_ColCutNmb> sheet;
 };
 
-TEST(ColumnCutSheet, OutsideJapanTheTrainColumnAndItsSeparatorsGo) {
+TEST(ColumnCutSheet, OutsideJapanTheTrainColumnAndItsSeparatorsGo)
+{
     {
         ChannelSheet europe(1, "0,100");
         std::vector<int32_t> widths;
@@ -83,20 +86,23 @@ TEST(ColumnCutSheet, OutsideJapanTheTrainColumnAndItsSeparatorsGo) {
     EXPECT_TRUE(japan.sheet->CellAt(6, 1).Selectable());
 }
 
-TEST(ColumnCutSheet, CallParametersGiveTitleAndFirstChannel) {
+TEST(ColumnCutSheet, CallParametersGiveTitleAndFirstChannel)
+{
     ChannelSheet memory(8, "0,100");
     EXPECT_EQ(memory.host.titles.back(), " Memory CH");
     EXPECT_EQ(memory.sheet->CellAt(2, 1).argument, 100);
     EXPECT_EQ(memory.sheet->CellAt(2, 3).argument, 102);
 }
 
-TEST(ColumnCutSheet, ScanEdgeCallHasNoFirstChannel) {
+TEST(ColumnCutSheet, ScanEdgeCallHasNoFirstChannel)
+{
     ChannelSheet edges(8, "1");
     EXPECT_EQ(edges.host.titles.back(), " Program scan edge");
     EXPECT_EQ(edges.sheet->CellAt(2, 1).argument, 0);
 }
 
-TEST(ColumnCutSheet, BankSheetTitles) {
+TEST(ColumnCutSheet, BankSheetTitles)
+{
     cmcEeprom image;
     BuildNewDocumentImage(image, 8);
     const std::string name = "Repeater";
@@ -125,7 +131,8 @@ const std::vector<std::string> kCommonCells = {
     "{S}a", ":(Only_USA 2)",        "{S}b", "{S}c", ":(Only_JPN 1)", "{S}d", ":(Only_Current 1)",
     "{S}e", ":(Only_USACurrent 1)", "{S}f", "{S}g"};
 
-TEST(CommonSheet, DirectivesLeaveOutLinesAndTheTitleFollowsTheArgument) {
+TEST(CommonSheet, DirectivesLeaveOutLinesAndTheTitleFollowsTheArgument)
+{
     struct Case {
         int destination;
         const char* parameters;
@@ -153,7 +160,8 @@ TEST(CommonSheet, DirectivesLeaveOutLinesAndTheTitleFollowsTheArgument) {
     }
 }
 
-TEST(ReceiverSheets, TheStyleChoosesTheClass) {
+TEST(ReceiverSheets, TheStyleChoosesTheClass)
+{
     Texts texts(withTitles(SheetLines("", "", {"a"})));
     TestHost host;
     cmcEeprom image;
@@ -171,7 +179,8 @@ TEST(ReceiverSheets, TheStyleChoosesTheClass) {
 }
 
 // The shipped memory-channel and common sheets, as the main window opens them.
-TEST(ReceiverSheets, ShippedSheetsCutWhatTheDestinationDoesNotUse) {
+TEST(ReceiverSheets, ShippedSheetsCutWhatTheDestinationDoesNotUse)
+{
     testsupport::ScopedTexts texts;
     cmcEvMan events;
     SetEvMan(&events);

@@ -20,7 +20,8 @@ struct TableCase {
     uint32_t last;
 };
 
-TEST(TvPresets, TablesReplaceTheTvChannels) {
+TEST(TvPresets, TablesReplaceTheTvChannels)
+{
     const TableCase cases[] = {
         {17, 68, 59750000, ' ', '2', 1, 805750000}, // USA
         {10, 62, 95750000, ' ', '1', 1, 769750000}, // JAPAN
@@ -47,7 +48,8 @@ TEST(TvPresets, TablesReplaceTheTvChannels) {
     }
 }
 
-TEST(TvPresets, OnlyTheLastJapaneseChannelIsSkipped) {
+TEST(TvPresets, OnlyTheLastJapaneseChannelIsSkipped)
+{
     cmcEeprom image;
     BuildNewDocumentImage(image, 0);
     LoadPresetTvTable(image, 10, 0);
