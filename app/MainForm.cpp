@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/HelpWindow.h"
 #include "app/Icons.h"
 #include "markup/FormFont.h"
 #include "platform/TextCodec.h"
@@ -182,6 +183,14 @@ cmcFormPort::Bounds MainForm::NormalBounds() const
     if (!normal.isValid())
         normal = geometry();
     return Bounds{normal.left(), normal.top(), normal.width(), normal.height()};
+}
+
+bool MainForm::ShowHelp(int32_t context)
+{
+    if (!help_)
+        help_ = new HelpWindow(environ_.Language == 1, this);
+    help_->ShowContext(context);
+    return true;
 }
 
 void MainForm::SwitchFocus()

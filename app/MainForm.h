@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class HelpWindow;
 class QLabel;
 class QSplitter;
 class QToolBar;
@@ -66,6 +67,8 @@ public:
     [[nodiscard]] bool CanFocus() const override { return isVisible() && isEnabled(); }
     [[nodiscard]] Bounds NormalBounds() const override;
     void Close() override { close(); }
+    bool ShowHelp(int32_t context) override;
+    [[nodiscard]] HelpWindow* Help() const { return help_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,4 +94,5 @@ private:
     QLabel* statusFirst_ = nullptr;
     QLabel* statusSecond_ = nullptr;
     int32_t wantedLeftWidth_ = -1;
+    HelpWindow* help_ = nullptr;
 };

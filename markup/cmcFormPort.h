@@ -64,4 +64,6 @@ public:
     [[nodiscard]] virtual Bounds NormalBounds() const = 0;
     // Closes the form the way the user does, so the close query runs.
     virtual void Close() = 0;
+    // Shows the help page of a help context (1: the contents); false when there is no help.
+    virtual bool ShowHelp(int32_t context) = 0;
 };

@@ -30,6 +30,7 @@ constexpr int32_t kLastCommandLogic = 29;  // CL_Help_Contents
 constexpr int32_t kCallSheetLogic = 52;    // CallSheet
 constexpr int32_t kEnter = 13;
 constexpr int32_t kDoubleClick = 256;
+constexpr int32_t kHelpContents = 1;
 
 // The command a menu or toolbar binding stands for; false for other bindings.
 bool commandOf(int32_t logic, cmcMainOps::Command& command)
@@ -429,6 +430,7 @@ bool cuiMain::IsAvailable(Command command) const
     case Command::ViewFontSize:
     case Command::ViewToolBar:
     case Command::HelpAbout:
+    case Command::HelpContents:
         return form_ != nullptr;
     default:
         return false;
@@ -452,6 +454,9 @@ void cuiMain::Run(Command command, int32_t argument)
         break;
     case Command::HelpAbout:
         EvMan().Send(EvAbout);
+        break;
+    case Command::HelpContents:
+        form_->ShowHelp(kHelpContents);
         break;
     default:
         break;

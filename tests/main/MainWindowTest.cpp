@@ -1,5 +1,6 @@
 // The main window as a user meets it: the real form on the offscreen platform, with the
 // timers on the manual clock so that the tree's selection delay and the main task are exact.
+#include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "markup/NameTables.h"
 #include "markup/clsSheetCellId.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QTextBrowser>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -335,7 +337,7 @@ TEST_F(MainWindow, FontSizeRebuildsTheSameSheetInPlaceOnTheNextTick)
     EXPECT_FALSE(action({1, 0, 2})->isChecked());
 }
 
-TEST_F(MainWindow, ToolbarAboutAndExitFromTheMenus)
+TEST_F(MainWindow, ToolbarAboutHelpAndExitFromTheMenus)
 {
     Open();
     action({1, 2})->trigger();
@@ -350,6 +352,12 @@ TEST_F(MainWindow, ToolbarAboutAndExitFromTheMenus)
     EXPECT_EQ(responder_.Boxes()[0].caption, "About Pelrun");
     EXPECT_NE(responder_.Boxes()[0].text.find("Pelrun Rev.1.2"), std::string::npos);
     EXPECT_NE(responder_.Boxes()[0].text.find("F6"), std::string::npos);
+
+    action({6, 0})->trigger(); // Help Contents
+    ASSERT_NE(form_->Help(), nullptr);
+    EXPECT_TRUE(form_->Help()->isVisible());
+    EXPECT_EQ(form_->Help()->windowTitle(), "Pelrun help");
+    EXPECT_TRUE(form_->Help()->Browser()->toPlainText().contains("Working with sheets"));
 
     action({0, 12})->trigger();
     EXPECT_FALSE(form_->isVisible());
