@@ -51,6 +51,8 @@ public:
         }
         if (mode == Display && id.cell->logic == LookupLogic("CL_Check_MemoryCH1"))
             id.Set(clsSheetCellId::ErrorMark, true);
+        if (mode == Display && id.cell->logic == LookupLogic("CL_PMenu_Paste"))
+            id.cell->SetFlag(2, true); // nothing to paste
         return Nothing;
     }
 };
@@ -300,6 +302,26 @@ TEST_F(MainWindow, ACollapsedNodeCarriesTheOverlayOfAMarkedChild)
     selectNode(kHundred);
     advance(200);
     EXPECT_EQ(shownCall(), kHundred);
+}
+
+TEST_F(MainWindow, TheSheetsPopupMenuTakesItsItemStatesFromTheCellLogic)
+{
+    SetActiveCellFactory([] { return std::make_unique<CheckingLogic>(); });
+    Open();
+    selectNode(kHundred);
+    advance(200);
+    form_->activateWindow();
+    QTest::keyClick(form_.get(), Qt::Key_F6);
+    ASSERT_TRUE(form_->SheetPanel()->Grid()->hasFocus());
+    QMenu* popup = form_->SheetPanel()->PopupMenu();
+    ASSERT_NE(popup, nullptr);
+    std::map<QString, bool> enabled;
+    for (QAction* a : popup->actions())
+        if (!a->isSeparator())
+            enabled[a->text().section(QLatin1Char('\t'), 0, 0)] = a->isEnabled();
+    EXPECT_FALSE(enabled.at("Paste"));
+    EXPECT_TRUE(enabled.at("Copy"));
+    EXPECT_TRUE(enabled.at("Edit..."));
 }
 
 TEST_F(MainWindow, AStoredSplitterPositionBelowEightGivesAnEightPixelPanel)
