@@ -47,9 +47,9 @@ MainForm::MainForm(indEnviron& environ, cuiMain* controller, QWidget* parent)
     setWindowIcon(icons::icon(icons::Id::TreeRig));
 
     setMinimumSize(400, 200);
+    setFont(ui::toQFont(MainFormFont()));
 
     if (controller) {
-        setFont(ui::toQFont(MainFormFont()));
         auto* focusSwitch = new QShortcut(QKeySequence(Qt::Key_F6), this);
         connect(focusSwitch, &QShortcut::activated, this, &MainForm::SwitchFocus);
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -237,6 +237,8 @@ void MainForm::closeEvent(QCloseEvent* event)
             return;
         }
         event->accept();
+        if (help_)
+            help_->close();
         cmcFormEvents* events = events_;
         events_ = nullptr;
         events->FormClosed();

@@ -383,6 +383,7 @@ TEST_F(MainWindow, ToolbarAboutHelpAndExitFromTheMenus)
 
     action({0, 12})->trigger();
     EXPECT_FALSE(form_->isVisible());
+    EXPECT_FALSE(form_->Help()->isVisible()) << "the help window goes with the program";
     EXPECT_EQ(main_->CurrentSheet(), nullptr);
     EXPECT_EQ(main_->Tree(), nullptr);
 }
