@@ -4,6 +4,8 @@
 #include "cells/TvPresets.h"
 #include "cells/indDestination.h"
 #include "markup/NameTables.h"
+#include "tests/support/Responder.h"
+#include "tests/support/Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,30 @@ TEST(TvPresets, OnlyTheLastJapaneseChannelIsSkipped)
     for (int i = 0; i < 61; ++i)
         EXPECT_EQ(Loaded(image, 0, datCh::KindTv, i).Skip, 0u) << i;
     EXPECT_EQ(Loaded(image, 0, datCh::KindTv, 61).Skip, 1u);
+}
+
+TEST(TvPresets, AskFirstAndLoadOnlyOnOk)
+{
+    testsupport::ScopedTexts texts;
+    testsupport::Responder responder;
+    cmcEeprom image, before;
+    BuildNewDocumentImage(image, 6);
+    before.Assign(image);
+
+    responder.Queue(platform::Answer::Cancel);
+    EXPECT_FALSE(AskAndLoadPresetTvTable(image, 17, 6));
+    EXPECT_TRUE(image.IsSame(before));
+    ASSERT_EQ(responder.Boxes().size(), 1u);
+    EXPECT_EQ(responder.Boxes()[0].text, "All TV CH will be replaced with 'USA' table.\nAre you Sure ?");
+    EXPECT_EQ(responder.Boxes()[0].caption, GText("GI_Sys_AppTitle", 0));
+    EXPECT_EQ(responder.Boxes()[0].icon, platform::Icon::Exclamation);
+    EXPECT_EQ(responder.Boxes()[0].buttons, platform::Buttons::OkCancel);
+
+    responder.Queue(platform::Answer::Ok);
+    EXPECT_TRUE(AskAndLoadPresetTvTable(image, 1, 6));
+    EXPECT_NE(responder.Boxes()[1].text.find("'AUSTRALIA'"), std::string::npos);
+    EXPECT_EQ(Loaded(image, 6, datCh::KindTv, 54).Frequency, 819750000u);
+    EXPECT_FALSE(Loaded(image, 6, datCh::KindTv, 55).InUse());
 }
 
 } // namespace

@@ -1,0 +1,128 @@
+// pelrun-cli new: the new document of a destination, saved as the desktop program saves it.
+#include "cli/Command.h"
+
+#include "cells/DestinationFixUp.h"
+#include "cells/NewDocument.h"
+#include "cells/indDestination.h"
+#include "image/CloneMap.h"
+#include "image/cmcEeprom.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextCodec.h"
+#include "shell/indEnviron.h"
+#include "text/cmcGTex.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+constexpr const char* kName = "pelrun-cli new";
+
+std::optional<int> number(const std::string& text, int low, int high)
+{
+    char* end = nullptr;
+    long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || n < low || n > high)
+        return std::nullopt;
+    return int(n);
+}
+
+// The stored setup as the desktop program starts with it: destination 0 when none is stored.
+indDestination storedDestination()
+{
+    platform::SettingsStore store(platform::SettingsStore::Scope::User);
+    if (std::optional<int32_t> etc = store.readInt("Setup", "Etc Data")) {
+        indEnviron::EtcData data = indEnviron::UnpackEtcData(uint32_t(*etc));
+        if (data.destination < 16)
+            return indDestination(data.destination, data.rxExpansion != 0, data.fccInhibit != 0);
+    }
+    return indDestination(0);
+}
+
+// A message box as one line: its lines separated by blanks.
+std::string oneLine(const std::string& text)
+{
+    std::string line;
+    for (char c : text) {
+        if (c != '\n')
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    }
+    return line;
+}
+
+int run(const std::vector<std::string>& args)
+{
+    std::optional<int> destination;
+    std::string output;
+    bool rxExpansion = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--destination" || a == "-o") {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "%s: %s needs a value\n", kName, a.c_str());
+                return 2;
+            }
+            const std::string& value = args[++i];
+            if (a == "-o") {
+                output = value;
+            } else if (!(destination = number(value, 0, 15))) {
+                std::fprintf(stderr, "%s: --destination must be a number from 0 to 15\n", kName);
+                return 2;
+            }
+        } else if (a == "--rx-expansion") {
+            rxExpansion = true;
+        } else {
+            std::fprintf(stderr, "%s: unexpected argument %s (see --help)\n", kName, a.c_str());
+            return 2;
+        }
+    }
+    if (output.empty()) {
+        std::fprintf(stderr, "%s: -o FILE is needed (see --help)\n", kName);
+        return 2;
+    }
+
+    indDestination target = destination ? indDestination(*destination) : storedDestination();
+    if (rxExpansion)
+        target.SetRxExpansion(true);
+
+    platform::setTextEncoding(platform::TextEncoding::Windows1252);
+    cmcGTex store;
+    store.AttachOverlay(kOverlayEnglish);
+    SetGTex(&store);
+    std::string shown;
+    platform::MessageHandler previous =
+        platform::setMessageHandler([&shown](const platform::MessageRequest& box) {
+            shown += box.text;
+            return platform::Answer::Ok;
+        });
+
+    cmcEeprom defaults, document;
+    BuildNewDocumentImage(defaults, target.Code());
+    document.Assign(defaults);
+    ApplyDestinationFixUp(document, defaults, target, {}, nullptr);
+    int code = clonemap::WriteFile(output, document);
+    if (code != 0)
+        std::fprintf(stderr, "%s: %s\n", output.c_str(), platform::toUtf8(oneLine(shown)).c_str());
+
+    platform::setMessageHandler(std::move(previous));
+    SetGTex(nullptr);
+    return code == 0 ? 0 : 1;
+}
+
+const CliRegistration registration{
+    CliCommand{"new", "write the new document of a destination as a clone data file",
+               "Usage: pelrun-cli new [--destination D] [--rx-expansion] -o FILE\n\n"
+               "Writes the document the desktop program starts with after New: the receiver's\n"
+               "factory state for destination D (0 to 15, e.g. 1 for EUR_0001, 6 for USA_0110),\n"
+               "saved as Save saves it, destination fix-up included. Without --destination the\n"
+               "stored setup is used (destination 0 when there is none). --rx-expansion marks\n"
+               "the receiver's Rx expansion as set. A file that is there already is replaced.\n\n"
+               "Exit status: 0 when the file was written, 1 when it could not be (the program's\n"
+               "message goes to standard error), 2 for wrong usage.\n",
+               run}};
+
+} // namespace
