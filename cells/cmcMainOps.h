@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+class cmcCellObj;
 class cmcEeprom;
 
 // What the cell logic asks of the main window controller: the document image, the commands
@@ -32,6 +33,9 @@ public:
     virtual void ShowSheet(const std::string& callText) = 0;
     // True when a sheet is shown and it is not marked "(NoPrint)".
     [[nodiscard]] virtual bool CurrentSheetPrintable() const = 0;
+    // The help page of a cell (the cell a popup menu's "Help" was chosen on); nothing where the
+    // controller has no help.
+    virtual void ShowHelp(const cmcCellObj&) {}
 
     // Runs after every command the cell logic handles (sets the modified flag when the image
     // differs from the saved one), and after every edit (warning marks 250 ms later).

@@ -463,6 +463,14 @@ void cuiMain::Run(Command command, int32_t argument)
     }
 }
 
+void cuiMain::ShowHelp(const cmcCellObj& cell)
+{
+    if (form_) {
+        int32_t context = HelpContext(cell);
+        form_->ShowHelp(context > 0 ? context : kHelpContents);
+    }
+}
+
 bool cuiMain::CurrentSheetPrintable() const { return sheet_ && sheet_->Printable(); }
 
 void cuiMain::ModifiedCheck()

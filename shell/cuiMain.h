@@ -85,6 +85,7 @@ public:
     [[nodiscard]] bool IsAvailable(Command command) const override;
     void Run(Command command, int32_t argument) override;
     [[nodiscard]] bool CurrentSheetPrintable() const override;
+    void ShowHelp(const cmcCellObj& cell) override;
     void ModifiedCheck() override;
     void PutRecord(int kind, const uint8_t* record) override;
     bool GetRecord(int kind, uint8_t* record) const override;

@@ -21,6 +21,10 @@ public:
     ~indMain() override;
 
     void InitConstants() override;
+    // The help context of a cell from the help-topic store: its topic in the topic block of the
+    // language and sheet kind (auto-write and TV rows have their own), then the number of the
+    // last line naming that topic in the context block; 0 when nothing matches.
+    [[nodiscard]] int32_t HelpContext(const cmcCellObj& cell) override;
 
     uint32_t MapLastAddress = 0;
     uint32_t ModelCode = 0;

@@ -324,6 +324,26 @@ TEST_F(MainWindow, TheSheetsPopupMenuTakesItsItemStatesFromTheCellLogic)
     EXPECT_TRUE(enabled.at("Edit..."));
 }
 
+TEST_F(MainWindow, HelpOfACellOpensItsPageByTopicAndSheetKind)
+{
+    Open();
+    auto cell = [](const char* category, const char* logic) {
+        cmcCellObj c;
+        c.category = LookupCategory(category);
+        c.logic = LookupLogic(logic);
+        return c;
+    };
+    EXPECT_EQ(main_->HelpContext(cell("CT_Conv", "CL_Mch_Freq")), 21);
+    EXPECT_EQ(main_->HelpContext(cell("CT_AmwCh", "CL_Mch_Freq")), 14) << "the auto-write sheet's own topic";
+    EXPECT_EQ(main_->HelpContext(cell("CT_TvCh", "CL_Mch_Freq")), 34);
+    EXPECT_EQ(main_->HelpContext(cell("CT_Null", "CL_Null")), 0);
+
+    main_->ShowHelp(cell("CT_Conv", "CL_Mch_Freq"));
+    ASSERT_NE(form_->Help(), nullptr);
+    EXPECT_TRUE(form_->Help()->isVisible());
+    EXPECT_TRUE(form_->Help()->Browser()->source().toString().endsWith("21.html"));
+}
+
 TEST_F(MainWindow, AStoredSplitterPositionBelowEightGivesAnEightPixelPanel)
 {
     environ_->SplitterPosition = 3;
