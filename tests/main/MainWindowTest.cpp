@@ -170,9 +170,11 @@ TEST_F(MainWindow, MenuBarHasTheSevenMenusWithTheirEntriesShortcutsAndStates)
     EXPECT_FALSE(action({0, 7})->isEnabled()) << "opening comes with the file commands";
 
     // The toolbar's file and clone buttons are disabled the same way.
-    for (const cuiToolBar::Button& button : main_->ToolBar()->Buttons())
-        if (!button.separator)
+    for (const cuiToolBar::Button& button : main_->ToolBar()->Buttons()) {
+        if (!button.separator) {
             EXPECT_FALSE(button.enabled) << button.hint;
+        }
+    }
     EXPECT_EQ(form_->windowTitle(), "Untitled - Pelrun");
 }
 
