@@ -6,8 +6,6 @@
 #include "cells/indBankIndex.h"
 #include "markup/NameTables.h"
 
-#include <functional>
-
 namespace {
 
 // The logic numbers this file acts on, looked up once by name.

@@ -5,7 +5,10 @@
 #include "cells/indDestination.h"
 #include "image/CloneMap.h"
 #include "shell/cmcEvMan.h"
+#include "tests/support/Responder.h"
+#include "tests/support/Texts.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -27,9 +30,9 @@ protected:
         BuildNewDocumentImage(image, fileDestination);
         BuildNewDocumentImage(defaults, d);
     }
-    void Run(const indDestination& destination, std::vector<VoiceSlot> slots = {})
+    void Run(const indDestination& destination, std::vector<VoiceSlot> voice = {})
     {
-        ApplyDestinationFixUp(image, defaults, destination, slots, &events);
+        ApplyDestinationFixUp(image, defaults, destination, voice, &events);
     }
     uint32_t U16(int32_t a) const { return image.GetByte(a) | image.GetByte(a + 1) << 8; }
 
@@ -190,6 +193,45 @@ TEST_F(FixUp, RebuildsTheBankIndexAndTellsListeners)
     events.Unregister(&countEvents, &heard);
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(BankIndexEntry(image, 4, 9), 40);
+}
+
+TEST_F(FixUp, WhatTheUserEnteredSurvivesSaveAndOpen)
+{
+    testsupport::ScopedTexts texts;
+    testsupport::Responder responder;
+    Prepare(1, 1);
+    Put(image, 1, datCh::KindChannel, 123, {145550000, FM, TSQL, 3, 2, 7, 42});
+    Put(image, 1, datCh::KindPreset, 4, {433500000});
+    Put(image, 1, datCh::KindTv, 9, {479250000, 1});
+    const std::string bank = "REPEATER";
+    image.Write(imagemap::kBankNames + 7 * 8, reinterpret_cast<const uint8_t*>(bank.data()), 8);
+    image.SetByte(imagemap::kCommonSettings + 244, 0); // beep off
+    image.SetByte(imagemap::kCommonSettings + 262, 3); // contrast
+    const std::string comment = "my scanner";
+    image.Write(clonemap::kCommentAddress, reinterpret_cast<const uint8_t*>(comment.data()),
+                int32_t(comment.size()));
+
+    Run(indDestination(1)); // Save
+    QTemporaryDir dir;
+    std::string file = dir.filePath("round.icf").toStdString();
+    ASSERT_EQ(clonemap::WriteFile(file, image), 0);
+
+    cmcEeprom opened;
+    opened.SetSize(image.GetSize());
+    ASSERT_EQ(clonemap::ReadChecked(file, opened), 0);
+    ApplyDestinationFixUp(opened, defaults, indDestination(1), {}, nullptr); // Open
+    for (int32_t a = 0; a <= 30527; ++a)
+        ASSERT_EQ(opened.GetByte(a), image.GetByte(a)) << a;
+    datCh channel = Loaded(opened, 1, datCh::KindChannel, 123);
+    EXPECT_EQ(channel.Frequency, 145550000u);
+    EXPECT_EQ(channel.ToneMode, TSQL);
+    EXPECT_EQ(channel.Bank, 7u);
+    EXPECT_EQ(channel.Slot, 42u);
+    EXPECT_EQ(BankIndexEntry(opened, 7, 42), 123);
+    EXPECT_EQ(Loaded(opened, 1, datCh::KindTv, 9).Frequency, 479250000u);
+    EXPECT_EQ(opened.GetByte(imagemap::kCommonSettings + 262), 3);
+    EXPECT_EQ(clonemap::CloneComment(opened), comment);
+    EXPECT_TRUE(responder.Boxes().empty());
 }
 
 TEST(ToneCleanUp, ToneOnlyWhereTheModeIsFm)
