@@ -86,7 +86,14 @@ indBandPlan::indBandPlan(int destination)
 {
     if (destination < 0 || destination > bandplan::kNoDestination)
         destination = bandplan::kNoDestination;
-    Ranges ranges = restrictedOf(destination);
+    // Plans are made for every cell that shows a mark; the tables are built once.
+    static const std::array<Ranges, bandplan::kNoDestination + 1> kRestricted = [] {
+        std::array<Ranges, bandplan::kNoDestination + 1> all;
+        for (int d = 0; d <= bandplan::kNoDestination; ++d)
+            all[size_t(d)] = restrictedOf(d);
+        return all;
+    }();
+    const Ranges& ranges = kRestricted[size_t(destination)];
     for (size_t i = 0; i < ranges.size() && i < restricted_.size(); ++i)
         restricted_[i] = ranges[i];
     // Without a destination the broadcast band starts where most export versions start it.
