@@ -16,10 +16,16 @@
 #include <QElapsedTimer>
 #include <QScreen>
 
+#include <functional>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     platform::setProgramName(argc > 0 ? argv[0] : "pelrun");
+    // Listen from the start, so that a request arriving while the window is being built is
+    // still answered by a proper close once the event loop runs.
+    std::function<void()> onTerminate = [] { QCoreApplication::quit(); };
+    platform::onTerminationRequest([&onTerminate] { onTerminate(); });
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
@@ -61,7 +67,7 @@ int main(int argc, char** argv)
     } else {
         MainForm form(singletons.environ(), &Main());
         platform::installQtMessageBoxes([&form] { return &form; });
-        platform::onTerminationRequest([&form] { form.close(); });
+        onTerminate = [&form] { form.close(); };
         if (!sheetOptions.screenshot.empty()) {
             // Development switch: the window with the sheet of a tree node, as a picture.
             form.show();
@@ -78,6 +84,7 @@ int main(int argc, char** argv)
             status = app.exec();
         }
         platform::setMessageHandler({});
+        onTerminate = [] { QCoreApplication::quit(); };
     }
     singletons.DestroyMain();
     return status;
