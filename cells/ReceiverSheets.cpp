@@ -3,6 +3,7 @@
 #include "cells/iuiSh_ColCutBankNmb.h"
 #include "cells/iuiSh_ColCutNmb.h"
 #include "cells/iuiSh_Common.h"
+#include "text/cmcGTex.h"
 
 #include <cstdlib>
 
@@ -29,4 +30,16 @@ int SheetParameterNumber(const std::string& parameters, int position)
         ++start;
     }
     return int(std::strtol(parameters.c_str() + start, nullptr, 10));
+}
+
+std::string BlockLineOrEmpty(cmcGTex& store, const std::string& key, int n)
+{
+    for (int i = 0; i <= n; ++i) {
+        std::string line = store.GetText(key, i);
+        if (!line.empty() && line[0] == '#')
+            return {};
+        if (i == n)
+            return line;
+    }
+    return {};
 }

@@ -22,3 +22,7 @@ class cuiSheet;
 // Number `position` (from 0) of a sheet's comma-separated parameter text, as a decimal; 0 when
 // it is missing.
 [[nodiscard]] int SheetParameterNumber(const std::string& parameters, int position);
+
+// Line n of a text block, or empty when the block has fewer lines (or n is negative): a title
+// index from a call text never reads another block's line.
+[[nodiscard]] std::string BlockLineOrEmpty(cmcGTex& store, const std::string& key, int n);

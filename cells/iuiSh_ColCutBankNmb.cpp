@@ -23,6 +23,6 @@ std::string iuiSh_ColCutBankNmb::SheetTitle()
     if (treeItem_ >= kFirstBankItem && treeItem_ <= kLastBankItem)
         return BankCaption(image_, treeItem_ - kFirstBankItem);
     if (treeItem_ >= kAutoWriteItem && treeItem_ <= kAutoWriteItem + 2)
-        return Store().GetText("GI_AppInd_MchFuncTitle_ColCut", treeItem_ - kAutoWriteItem);
+        return BlockLineOrEmpty(Store(), "GI_AppInd_MchFuncTitle_ColCut", treeItem_ - kAutoWriteItem);
     return {};
 }

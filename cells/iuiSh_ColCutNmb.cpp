@@ -20,14 +20,16 @@ void iuiSh_ColCutNmb::SetParameters(const std::string& parameters)
     argumentBase_ = SheetParameterNumber(parameters, 1);
 }
 
-std::string iuiSh_ColCutNmb::SheetTitle() { return Store().GetText("GI_AppInd_MchFuncTitle", titleIndex_); }
+std::string iuiSh_ColCutNmb::SheetTitle()
+{
+    return BlockLineOrEmpty(Store(), "GI_AppInd_MchFuncTitle", titleIndex_);
+}
 
 void iuiSh_ColCutNmb::StyleItem(const std::string& item)
 {
     if (item.rfind("TitleString", 0) == 0) {
-        std::string title = SheetTitle();
-        // A title index past the block would read the next key's line; keep the style's title then.
-        if (!title.empty() && title[0] != '#') {
+        // Without a title of the call's own the style's stays.
+        if (std::string title = SheetTitle(); !title.empty()) {
             cuiSheet::StyleItem("TitleString=" + title);
             return;
         }

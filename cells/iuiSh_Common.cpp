@@ -26,8 +26,8 @@ void iuiSh_Common::SetParameters(const std::string& parameters)
 void iuiSh_Common::StyleItem(const std::string& item)
 {
     if (item.rfind("TitleString", 0) == 0) {
-        std::string title = Store().GetText("GI_AppInd_CommonTitle", argument_);
-        if (!title.empty() && title[0] != '#') {
+        if (std::string title = BlockLineOrEmpty(Store(), "GI_AppInd_CommonTitle", argument_);
+            !title.empty()) {
             cuiSheet::StyleItem("TitleString=" + title);
             return;
         }

@@ -101,6 +101,14 @@ TEST(ColumnCutSheet, ScanEdgeCallHasNoFirstChannel)
     EXPECT_EQ(edges.sheet->CellAt(2, 1).argument, 0);
 }
 
+TEST(ColumnCutSheet, ATitleIndexOutsideTheListKeepsTheStylesTitle)
+{
+    for (const char* parameters : {"7,0", "-1,0"}) {
+        ChannelSheet sheet(8, parameters);
+        EXPECT_EQ(sheet.host.titles.back(), " Memory Channel") << parameters;
+    }
+}
+
 TEST(ColumnCutSheet, BankSheetTitles)
 {
     cmcEeprom image;
@@ -113,7 +121,7 @@ TEST(ColumnCutSheet, BankSheetTitles)
         const char* title;
     };
     for (const Case& c : {Case{"5", "C: Repeater"}, Case{"3", "A:         "}, Case{"29", " Auto Write CH"},
-                          Case{"31", " PreSet CH"}}) {
+                          Case{"31", " PreSet CH"}, Case{"40", "x"}}) {
         Texts texts(withTitles(SheetLines("(TitleString=x)", "", kChannelCells)));
         TestHost host;
         RecordingLogic logic;
@@ -140,9 +148,12 @@ TEST(CommonSheet, DirectivesLeaveOutLinesAndTheTitleFollowsTheArgument)
         const char* title;
     };
     const Case cases[] = {
-        {6, "0", "abcefg", " Common Setting"},   {1, "0", "aeg", " Common Setting"},
-        {0, "0", "adeg", " Common Setting"},     {6, "1", "abcg", " Func+[F-1] Setting"},
+        {6, "0", "abcefg", " Common Setting"},
+        {1, "0", "aeg", " Common Setting"},
+        {0, "0", "adeg", " Common Setting"},
+        {6, "1", "abcg", " Func+[F-1] Setting"},
         {15, "2", "adg", " Func+[F-2] Setting"},
+        {1, "5", "ag", " Common"}, // no title of its own: the style's stays
     };
     for (const Case& c : cases) {
         Texts texts(withTitles(SheetLines("(TitleString= Common)", "", kCommonCells)));
