@@ -3,6 +3,7 @@
 #include "cells/BandIndex.h"
 #include "cells/ImageMap.h"
 #include "image/cmcEeprom.h"
+#include "image/data/ChannelBytes.h"
 
 #include <algorithm>
 
@@ -87,31 +88,6 @@ int32_t presetAddress(int index) { return kPresetRecords + index * kChannelRecor
 int32_t autoWriteAddress(int index) { return kAutoWriteRecords + index * kAutoWriteRecordSize; }
 int32_t tvAddress(int index) { return kTvRecords + index * kTvRecordSize; }
 
-// Which grids a frequency lies on, as bits 0..4 in the order 5, 6.25, 8.33, 9 kHz, 10 Hz.
-unsigned gridSet(uint32_t f)
-{
-    unsigned set = 0;
-    if (f % 5000 == 0)
-        set |= 1u << 0;
-    if (f % 6250 == 0)
-        set |= 1u << 1;
-    if (f % 8333 == 0 || f % 10 == 3 || f % 10 == 6)
-        set |= 1u << 2;
-    if (f % 9000 == 0)
-        set |= 1u << 3;
-    if (f % 10 == 0)
-        set |= 1u << 4;
-    return set;
-}
-
-uint32_t firstOf(unsigned set, int limit)
-{
-    for (int c = 0; c < limit; ++c)
-        if (set & (1u << c))
-            return uint32_t(c);
-    return 4;
-}
-
 uint64_t nearestMultiple(uint64_t value, uint64_t step)
 {
     return (value + step / 2) / step * step;
@@ -121,14 +97,9 @@ uint64_t nearestMultiple(uint64_t value, uint64_t step)
 
 GridClasses GridClassesOf(uint32_t frequency, uint32_t offset)
 {
-    unsigned f = gridSet(frequency);
-    unsigned o = gridSet(offset);
-    if (unsigned shared = f & o) {
-        uint32_t c = firstOf(shared, 5);
-        return {c, c};
-    }
-    // Without a shared grid, 10 Hz does not count for either: it falls under "any other".
-    return {firstOf(f, 4), firstOf(o, 4)};
+    // One rule for the factory tables and for every record the user edits.
+    imagedata::GridClasses grids = imagedata::GridClassesOf(frequency, offset);
+    return {grids.frequency, grids.offset};
 }
 
 uint32_t NormaliseFrequency(uint64_t hz)
