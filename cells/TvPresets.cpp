@@ -36,7 +36,8 @@ bool AskAndLoadPresetTvTable(cmcEeprom& image, int n, int destination)
         question.replace(at, 2, GText("GI_AppMess_Tv_Ch_Type", n));
     question += "\n" + GText("GI_AppMess_Tv_Preset", 1);
     platform::Answer answer = platform::showMessage(question, GText("GI_Sys_AppTitle", 0),
-                                                    platform::Icon::Exclamation, platform::Buttons::OkCancel);
+                                                    platform::Icon::Exclamation, platform::Buttons::OkCancel,
+                                                    platform::Answer::Cancel);
     if (answer != platform::Answer::Ok)
         return false;
     LoadPresetTvTable(image, n, destination);

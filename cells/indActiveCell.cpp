@@ -1,5 +1,7 @@
 #include "cells/indActiveCell.h"
 
+#include "cells/indDestination.h"
+
 #include "cells/AutoWriteOrder.h"
 #include "cells/BandIndex.h"
 #include "cells/CellFormat.h"
@@ -494,12 +496,9 @@ void indActiveCell::perCell(Call& call, int32_t logic)
         return;
     }
     if (logic == CL_CloneInfo_Destination || logic == CL_CloneInfo_Rx_Expansion || logic == CL_CloneInfo_FccInh) {
-        static constexpr const char* kNames[16] = {"JPN_0000", "EUR_0001", "UK_0010",  "DEN_0011", "ITA1_0100", "ITA2_0101",
-                                                   "USA_0110", "AUS_0111", "EXP_1000", "TPE_1001", "KOR_1010",  "THA_1011",
-                                                   "ESP_1100", "FRA_1101", "JPN_1110", "JPN_1111"};
         const DestinationState& d = call.destination;
         if (logic == CL_CloneInfo_Destination)
-            id.outputText = d.destination >= 0 && d.destination < 16 ? kNames[d.destination] : "Unknown";
+            id.outputText = DestinationName(d.destination);
         else if (logic == CL_CloneInfo_Rx_Expansion)
             id.outputText = d.rxExpansion ? "Expansion" : "Inhibit";
         else

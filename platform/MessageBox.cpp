@@ -23,9 +23,10 @@ MessageHandler setMessageHandler(MessageHandler handler)
     return old;
 }
 
-Answer showMessage(const std::string& text, const std::string& caption, Icon icon, Buttons buttons)
+Answer showMessage(const std::string& text, const std::string& caption, Icon icon, Buttons buttons,
+                   std::optional<Answer> defaultButton)
 {
-    MessageRequest request{text, caption, icon, buttons};
+    MessageRequest request{text, caption, icon, buttons, defaultButton};
     return currentHandler() ? currentHandler()(request) : printMessageToStderr(request);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // The one way the core asks the user something or tells them something.
@@ -18,6 +19,8 @@ struct MessageRequest {
     std::string caption;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
+    // The button that Enter presses; the first button when not set.
+    std::optional<Answer> defaultButton;
 };
 
 using MessageHandler = std::function<Answer(const MessageRequest&)>;
@@ -27,7 +30,7 @@ MessageHandler setMessageHandler(MessageHandler handler);
 [[nodiscard]] bool hasMessageHandler();
 
 Answer showMessage(const std::string& text, const std::string& caption, Icon icon,
-                   Buttons buttons = Buttons::Ok);
+                   Buttons buttons = Buttons::Ok, std::optional<Answer> defaultButton = std::nullopt);
 
 // The handler used when nothing else is installed: prints the box to standard error and answers
 // with the first button.

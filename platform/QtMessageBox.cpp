@@ -27,6 +27,14 @@ void installQtMessageBoxes(std::function<QWidget*()> owner)
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
         }
+        if (request.defaultButton) {
+            switch (*request.defaultButton) {
+            case Answer::Ok: box.setDefaultButton(QMessageBox::Ok); break;
+            case Answer::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
+            case Answer::Yes: box.setDefaultButton(QMessageBox::Yes); break;
+            case Answer::No: box.setDefaultButton(QMessageBox::No); break;
+            }
+        }
         switch (box.exec()) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;

@@ -76,6 +76,7 @@ TEST(TvPresets, AskFirstAndLoadOnlyOnOk)
     EXPECT_EQ(responder.Boxes()[0].caption, GText("GI_Sys_AppTitle", 0));
     EXPECT_EQ(responder.Boxes()[0].icon, platform::Icon::Exclamation);
     EXPECT_EQ(responder.Boxes()[0].buttons, platform::Buttons::OkCancel);
+    EXPECT_EQ(responder.Boxes()[0].defaultButton, platform::Answer::Cancel) << "Enter must not replace the table";
 
     responder.Queue(platform::Answer::Ok);
     EXPECT_TRUE(AskAndLoadPresetTvTable(image, 1, 6));
