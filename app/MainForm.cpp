@@ -2,6 +2,7 @@
 
 #include "app/HelpWindow.h"
 #include "app/Icons.h"
+#include "app/QtFileDialogs.h"
 #include "markup/FormFont.h"
 #include "platform/TextCodec.h"
 #include "shell/WindowBounds.h"
@@ -56,6 +57,8 @@ MainForm::MainForm(indEnviron& environ, cuiMain* controller, QWidget* parent)
             if (events_)
                 events_->ApplicationActivated(state == Qt::ApplicationActive);
         });
+        fileDialogs_ = std::make_unique<QtFileDialogs>(this);
+        controller->SetFileDialogs(fileDialogs_.get());
         controller->BuildMainWindow(*this);
     }
 }

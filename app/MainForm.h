@@ -13,6 +13,7 @@ class QLabel;
 class QSplitter;
 class QToolBar;
 class QVBoxLayout;
+class QtFileDialogs;
 class QtImageList;
 class QtMenuPort;
 class QtToolBarPort;
@@ -24,8 +25,8 @@ class indEnviron;
 // The main form: caption and font from the overlay, bounds from the settings pulled back onto
 // the work area, and the two icon lists that tree and toolbar definitions refer to by number.
 // Given a controller, it lets the controller build the window through cmcFormPort (menu bar,
-// toolbar, tree panel, splitter, sheet panel, status bar) and asks it before closing; the form
-// owns every control. Without one it is a bare form that stores its bounds when it closes.
+// toolbar, tree panel, splitter, sheet panel, status bar), gives it the form's file dialogs and
+// asks it before closing; the form owns every control. Without one it is a bare form that stores its bounds when it closes.
 // F6 moves the keyboard focus between the tree and the sheet.
 class MainForm : public QMainWindow, public cmcFormPort {
     Q_OBJECT
@@ -95,4 +96,5 @@ private:
     QLabel* statusSecond_ = nullptr;
     int32_t wantedLeftWidth_ = -1;
     HelpWindow* help_ = nullptr;
+    std::unique_ptr<QtFileDialogs> fileDialogs_;
 };

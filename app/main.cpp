@@ -1,5 +1,6 @@
 // The desktop program: builds the long-lived objects in order, lets a second instance leave at
-// once, shows the main form and runs the event loop. Development switches: "--sheet CALLTEXT"
+// once, shows the main form and runs the event loop. A clone data file named on the command line
+// (as opening one from a file manager passes it) is opened at start. Development switches: "--sheet CALLTEXT"
 // shows one sheet alone; "--screenshot FILE" saves that window, or the main window (with the
 // tree node of "--select CALLTEXT" chosen), as a PNG and ends.
 #include "app/MainForm.h"
@@ -16,6 +17,31 @@
 #include <QElapsedTimer>
 #include <QScreen>
 
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// The first argument that is neither a switch, nor a switch's value, nor the adjustment text.
+std::string documentArgument(const std::vector<std::string>& arguments)
+{
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--sheet" || a == "--screenshot" || a == "--open" || a == "--select") {
+            ++i;
+            continue;
+        }
+        std::string lower = a;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (a.empty() || a[0] == '-' || lower == "/setup" || a == indEnviron::kAdjustmentText)
+            continue;
+        return a;
+    }
+    return {};
+}
+
+} // namespace
+
 #include <functional>
 
 int main(int argc, char** argv)
@@ -31,6 +57,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
     SheetWindow::Options sheetOptions = SheetWindow::ParseArguments(arguments);
+    std::string document = documentArgument(arguments);
+    if (document.empty() && sheetOptions.callText.empty())
+        document = sheetOptions.openFile;
     Singletons singletons(std::move(arguments), [] {
         QScreen* screen = QGuiApplication::primaryScreen();
         QSize size = screen ? screen->size() : QSize(1024, 768);
@@ -68,6 +97,10 @@ int main(int argc, char** argv)
         MainForm form(singletons.environ(), &Main());
         platform::installQtMessageBoxes([&form] { return &form; });
         onTerminate = [&form] { form.close(); };
+        if (!document.empty()) {
+            form.show();
+            Main().Open(document);
+        }
         if (!sheetOptions.screenshot.empty()) {
             // Development switch: the window with the sheet of a tree node, as a picture.
             form.show();

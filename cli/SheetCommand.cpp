@@ -3,18 +3,15 @@
 
 #include "cells/HeadlessSheet.h"
 #include "cells/indActiveCell.h"
-#include "cells/indBankIndex.h"
 #include "cells/indCallSheet.h"
+#include "cells/indDestination.h"
 #include "cells/cmcStandaloneOps.h"
-#include "image/CloneMap.h"
 #include "image/cmcEeprom.h"
 #include "markup/CellParser.h"
 #include "markup/cmcFCache.h"
 #include "platform/MessageBox.h"
-#include "platform/SettingsStore.h"
 #include "platform/TextCodec.h"
 #include "shell/cmcEvMan.h"
-#include "shell/indEnviron.h"
 #include "shell/indMain.h"
 #include "text/cmcGTex.h"
 
@@ -38,15 +35,8 @@ std::optional<int> number(const std::string& text, int low, int high)
 // The destination state the desktop program would use: the stored setup, or none.
 DestinationState storedDestination()
 {
-    DestinationState state;
-    platform::SettingsStore store(platform::SettingsStore::Scope::User);
-    if (std::optional<int32_t> etc = store.readInt("Setup", "Etc Data")) {
-        indEnviron::EtcData data = indEnviron::UnpackEtcData(uint32_t(*etc));
-        state.destination = data.destination;
-        state.rxExpansion = data.rxExpansion != 0;
-        state.fccInhibit = data.fccInhibit != 0;
-    }
-    return state;
+    indDestination stored = indMain::StoredDestination();
+    return DestinationState{stored.Code(), stored.RxExpansion(), stored.FccInhibit()};
 }
 
 int run(const std::vector<std::string>& args)
@@ -126,14 +116,14 @@ int run(const std::vector<std::string>& args)
 
     cmcEeprom image;
     image.SetSize(int32_t(indMain::kImageSize));
-    if (clonemap::ReadChecked(positional[0], image) != 0) {
+    indDestination destinationOfFile(state.destination, state.rxExpansion, state.fccInhibit);
+    if (indMain::LoadCloneFile(positional[0], image, destinationOfFile, &events) != 0) {
         std::string line;
         for (char c : shown)
             line += c == '\n' ? ' ' : c;
         std::fprintf(stderr, "%s\n", platform::toUtf8(line).c_str());
         return finish(1);
     }
-    RebuildBankIndex(image);
 
     cmcStandaloneOps ops(image);
     cmcFCache cache(&store);
@@ -157,12 +147,13 @@ const CliRegistration registration{CliCommand{
     "sheet", "print a sheet of a clone data file as text",
     "Usage: pelrun-cli sheet FILE.icf CALLTEXT [--destination D] [--rx-expansion]\n"
     "                        [--fcc-inhibit] [--language 0|1]\n\n"
-    "Reads the clone data file as Open does and builds the sheet that CALLTEXT names,\n"
-    "e.g. \"[St_ColCut]GI_Sheet_MemoryCH,0,100\", with the same builder and cell logic\n"
-    "as the desktop program. Prints one line per grid row from row 0: the cells of\n"
-    "every visible column separated by TAB, each as the grid draws it (line feeds as\n"
-    "\\n, tabs as spaces, trailing blanks removed; names as their characters),\n"
-    "followed by \" !\" for a warning mark and \" x\" for an error mark.\n\n"
+    "Reads the clone data file as Open does, destination fix-up included, and builds\n"
+    "the sheet that CALLTEXT names, e.g. \"[St_ColCut]GI_Sheet_MemoryCH,0,100\", with\n"
+    "the same builder and cell logic as the desktop program. Prints one line per grid\n"
+    "row from row 0: the cells of every visible column separated by TAB, each as the\n"
+    "grid draws it (line feeds as \\n, tabs as spaces, trailing blanks removed; names\n"
+    "as their characters), followed by \" !\" for a warning mark and \" x\" for an\n"
+    "error mark.\n\n"
     "The destination (0..15, 16 = none) and its two flags default to the stored\n"
     "setup; --destination replaces all three. Texts are English (--language 0) or\n"
     "Japanese (--language 1). Output is UTF-8.\n\n"

@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
 #include "shell/Globals.h"
+#include "shell/WarningChecks.h"
 #include "shell/cmcEvMan.h"
 #include "shell/indEnviron.h"
 #include "text/cmcGTex.h"
@@ -185,6 +186,7 @@ void cuiMain::BuildMainWindow(cmcFormPort& form)
     bankIndex_->Rebuild();
     form_ = &form;
     form.SetEvents(this);
+    initialFolder();
     UpdateTitle();
     RememberAndCloseSheet();
     compare_.Assign(default_);
@@ -350,22 +352,11 @@ void cuiMain::mainTick()
 std::pair<int, int> cuiMain::RefreshWarningMarks()
 {
     std::vector<std::string> errors, warnings;
-    cmcCellHandler& logic = CommandLogic();
-    for (int i = 0;; ++i) {
-        std::string line = GText("GI_WarningCheckList", i);
-        if (!line.empty() && line[0] == '#')
-            break;
-        cmcCellObj cell;
-        SplitCell(line, cell, nullptr, nullptr);
-        clsSheetCellId id;
-        id.owner = this;
-        id.cell = &cell;
-        logic.Dispatch(id, cmcCellHandler::Display);
-        std::string call = cell.logicText.value_or(std::string());
-        if (id.Has(clsSheetCellId::ErrorMark))
-            errors.push_back(call);
-        else if (id.Has(clsSheetCellId::WarningMark))
-            warnings.push_back(call);
+    for (WarningCheck& check : RunWarningChecks(CommandLogic(), this)) {
+        if (check.error)
+            errors.push_back(std::move(check.callText));
+        else if (check.warning)
+            warnings.push_back(std::move(check.callText));
     }
     if (tree_ && tree_->NodeCount() > 0) {
         for (int32_t node = 0; node < tree_->NodeCount(); ++node)
@@ -402,18 +393,6 @@ void cuiMain::SetFontSize(int32_t percent)
     RememberAndCloseSheet();
 }
 
-void cuiMain::UpdateTitle()
-{
-    if (!form_)
-        return;
-    std::string name = fileName_;
-    if (name.empty())
-        name = GText("GI_Mess_FileSave_Name", 0);
-    else if (size_t slash = name.find_last_of("/\\"); slash != std::string::npos)
-        name = name.substr(slash + 1);
-    form_->SetTitle(name + " - " + GText("GI_Sys_AppTitle", 0));
-}
-
 void cuiMain::About()
 {
     std::string text = GText("GI_Sys_AppTitleRev", 0) + "\n" + GText("GI_Sys_Maker", 0) +
@@ -426,6 +405,11 @@ void cuiMain::About()
 bool cuiMain::IsAvailable(Command command) const
 {
     switch (command) {
+    case Command::FileNew:
+    case Command::FileOpen:
+    case Command::FileSave:
+    case Command::FileSaveAs:
+    case Command::FileRecent:
     case Command::FileExit:
     case Command::ViewFontSize:
     case Command::ViewToolBar:
@@ -442,6 +426,25 @@ void cuiMain::Run(Command command, int32_t argument)
     if (!IsAvailable(command))
         return;
     switch (command) {
+    case Command::FileNew:
+        FileNew();
+        break;
+    case Command::FileOpen:
+        OpenDialog();
+        break;
+    case Command::FileSave:
+        if (fileName_.empty())
+            SaveAs();
+        else
+            Save(fileName_);
+        break;
+    case Command::FileSaveAs:
+        SaveAs();
+        break;
+    case Command::FileRecent:
+        if (argument >= 0 && argument < Environ().Recent.Count())
+            Open(Environ().Recent.Entry(argument));
+        break;
     case Command::FileExit:
         form_->Close();
         break;
@@ -506,6 +509,10 @@ bool cuiMain::FormCloseQuery()
 {
     if (!form_)
         return true;
+    if (QuerySave(SaveQuery::Document) == platform::Answer::Cancel)
+        return false;
+    if (QueryVoiceSave() == platform::Answer::Cancel)
+        return false;
     indEnviron& environ = Environ();
     cmcFormPort::Bounds bounds = form_->NormalBounds();
     environ.WindowLeft = bounds.left;
@@ -529,6 +536,7 @@ void cuiMain::FormClosed()
     if (form_)
         form_->DestroyTree();
     form_ = nullptr;
+    dialogs_ = nullptr;
 }
 
 void cuiMain::ApplicationActivated(bool active) { applicationActive_ = active; }

@@ -5,6 +5,7 @@
 #include "markup/cmcCellHandler.h"
 #include "markup/cmcFormPort.h"
 #include "markup/cmcTreePort.h"
+#include "platform/MessageBox.h"
 #include "shell/cmcTask.h"
 
 #include <array>
@@ -21,6 +22,7 @@ class cuiMenu;
 class cuiSheet;
 class cuiToolBar;
 class cuiTree;
+class cmcFileDialogs;
 class indBankIndex;
 struct cmcEvent;
 
@@ -31,6 +33,11 @@ struct cmcEvent;
 // the run, marks the tree from the warning check list, and carries out the menu and toolbar
 // commands for the cell logic (cmcMainOps). It owns the builders, the shown sheet and its
 // tasks; the form and its controls belong to the form.
+//
+// The document is one image with a file name (the file commands live in cuiMainFiles.cpp): New,
+// Open, Save and Save As, the save-changes question before anything discards the document, the
+// modified flag and the folder the file dialogs start in. File errors are shown by the clone
+// data file itself; a failed or cancelled command leaves the document as it was.
 //
 // A command whose part of the program does not exist yet reports itself unavailable; its item
 // shows disabled and Run ignores it. While no cell logic is installed, the controller binds the
@@ -48,9 +55,13 @@ public:
         EvAbout = 3,
         EvCopyToCompare = 8,
         EvMenuRefresh = 9,
+        EvCommitEdit = 21,
         EvWarningsRefreshed = 23,
         EvImageReplaced = 27,
     };
+    // Which question the save-changes query asks: about the document's own file, or before
+    // the document's file is read again or the document goes elsewhere.
+    enum class SaveQuery { Document, Another };
 
     explicit cuiMain(size_t imageSize);
     ~cuiMain() override;
@@ -79,6 +90,22 @@ public:
     void SetFontSize(int32_t percent);
     void UpdateTitle();
     void About();
+
+    // The file commands. Each returns true when it was done; false after a file error (already
+    // shown), a cancelled dialog or a Cancel to the save-changes question.
+    void SetFileDialogs(cmcFileDialogs* dialogs) { dialogs_ = dialogs; }
+    // Yes (saved, or nothing to save), No (go on without saving) or Cancel (stop the command).
+    platform::Answer QuerySave(SaveQuery query);
+    bool FileNew();
+    bool OpenDialog();
+    bool Open(const std::string& fileName);
+    bool SaveAs();
+    bool Save(const std::string& fileName);
+    void MarkModified();
+    void MarkSaved();
+    // The file name, or for an untitled document "Untitled" in the current folder.
+    [[nodiscard]] std::string DisplayName() const;
+    [[nodiscard]] const std::string& CurrentFolder() const { return currentFolder_; }
 
     // cmcMainOps
     [[nodiscard]] cmcEeprom& CurrentImage() override { return current_; }
@@ -122,6 +149,10 @@ protected:
     // for a style without a sheet kind of its own, which gets the plain call sheet.
     [[nodiscard]] virtual std::unique_ptr<cuiSheet> CreateSheet(const std::string& style, cmcSheetHost& host,
                                                                 const std::string& key, const cmcImageList* marks);
+    // Voice memory has its own save question and is emptied by New; the receiver's voice part
+    // answers here once it exists.
+    virtual platform::Answer QueryVoiceSave() { return platform::Answer::Yes; }
+    virtual void ClearVoiceMemory() {}
     // What the root node of the tree is called; empty keeps the definition's caption.
     [[nodiscard]] virtual std::string ReceiverName() const { return {}; }
     // The size the memory map and the program's own areas need; checked once the window exists.
@@ -140,6 +171,9 @@ private:
     void selectionChangeRule();
     void enterSelectedNode();
     void refreshToolBar();
+    void initialFolder();
+    void takeFolderOf(const std::string& fileName);
+    void afterDocumentReplaced();
 
     // cmcTreeEvents
     void TreeSelectionChanged() override;
@@ -158,6 +192,8 @@ private:
     std::unique_ptr<indBankIndex> bankIndex_;
     bool modified_ = false;
     std::string fileName_;
+    std::string currentFolder_;
+    cmcFileDialogs* dialogs_ = nullptr;
 
     cmcFormPort* form_ = nullptr;
     std::unique_ptr<cmcCellHandler> logic_;

@@ -1,11 +1,18 @@
 #include "shell/indMain.h"
 
+#include "cells/DestinationFixUp.h"
 #include "cells/NameRules.h"
 #include "cells/NewDocument.h"
 #include "cells/ReceiverSheets.h"
+#include "cells/indDestination.h"
+#include "image/CloneMap.h"
+#include "image/cmcIcfFile.h"
+#include "markup/CellParser.h"
 #include "markup/NameTables.h"
+#include "markup/NestedBody.h"
 #include "markup/cmcCellObj.h"
 #include "markup/cuiSheet.h"
+#include "platform/SettingsStore.h"
 #include "shell/Globals.h"
 #include "shell/cmcEvMan.h"
 #include "shell/indEnviron.h"
@@ -87,4 +94,64 @@ void indMain::OnEvent(const cmcEvent& event)
     if (event.id == EvImageReplaced)
         for (int bank = 0; bank < kBankCount; ++bank)
             EvMan().Queue(kItemCaptionEvent, 0, kFirstBankItem + bank, BankCaption(CurrentImage(), bank));
+}
+
+void indMain::ApplyDestination(cmcEeprom& image)
+{
+    // No voice memory yet, so no track slots: the track table comes out empty.
+    ApplyDestinationFixUp(image, DefaultImage(), indDestination::FromSettings(), {}, &EvMan());
+    EvMan().Send(EvImageReplaced);
+}
+
+indDestination indMain::StoredDestination()
+{
+    platform::SettingsStore store(platform::SettingsStore::Scope::User);
+    if (std::optional<int32_t> etc = store.readInt("Setup", "Etc Data")) {
+        indEnviron::EtcData data = indEnviron::UnpackEtcData(uint32_t(*etc));
+        return indDestination(data.destination, data.rxExpansion != 0, data.fccInhibit != 0);
+    }
+    return indDestination();
+}
+
+int indMain::LoadCloneFile(const std::string& fileName, cmcEeprom& image, const indDestination& destination,
+                           cmcEvMan* events)
+{
+    cmcEeprom loaded;
+    loaded.SetSize(image.GetSize());
+    int code = clonemap::ReadChecked(fileName, loaded);
+    if (code != cmcIcfFile::kOk)
+        return code;
+    cmcEeprom defaults;
+    BuildNewDocumentImage(defaults, destination.Code());
+    ApplyDestinationFixUp(loaded, defaults, destination, {}, events);
+    image.Assign(loaded);
+    return cmcIcfFile::kOk;
+}
+
+std::string indMain::TreeCaption(const std::string& callText, const cmcEeprom& image)
+{
+    cmcCellObj basic;
+    SplitCell(GText("GI_Tree_Main_BasicCell", 0), basic, nullptr, nullptr);
+    std::optional<std::string> caption;
+    WalkNestedBody(GTex(), "GI_Tree_Main_Body", -1, [&](int32_t, std::string_view text) {
+        if (!caption) {
+            cmcCellObj cell;
+            SplitCell(text, cell, nullptr, &basic);
+            if (cell.logicText && *cell.logicText == callText)
+                caption = cell.text.value_or(std::string());
+        }
+        return int32_t(0);
+    });
+    if (!caption)
+        return {};
+    // The tree renames bank nodes by the first sheet parameter (event 43), so does this.
+    std::string parameters = ParseSheetCall(callText).parameters;
+    int32_t item = -1;
+    std::string_view first = std::string_view(parameters).substr(0, parameters.find(','));
+    auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), item);
+    if (error == std::errc() && end == first.data() + first.size() && item >= kFirstBankItem &&
+        item < kFirstBankItem + kBankCount)
+        caption = BankCaption(image, item - kFirstBankItem);
+    size_t from = caption->find_first_not_of(" \t");
+    return from == std::string::npos ? std::string() : caption->substr(from, caption->find_last_not_of(" \t") - from + 1);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "cells/indDestination.h"
 #include "shell/cuiMain.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+
+class cmcEvMan;
 
 // The receiver's main object: the main window controller with the receiver's model constants,
 // its new-document image, its sheet kinds, its name on the tree and its bank captions.
@@ -21,6 +25,8 @@ public:
     ~indMain() override;
 
     void InitConstants() override;
+    // The destination fix-up for the stored destination, then event 27.
+    void ApplyDestination(cmcEeprom& image) override;
     // The help context of a cell from the help-topic store: its topic in the topic block of the
     // language and sheet kind (auto-write and TV rows have their own), then the number of the
     // last line naming that topic in the context block; 0 when nothing matches.
@@ -29,6 +35,20 @@ public:
     uint32_t MapLastAddress = 0;
     uint32_t ModelCode = 0;
     uint32_t ModelSubCode = 0;
+
+    // The destination and its two flags as the settings store holds them ("Etc Data"), read
+    // without the settings object; none (16) when nothing valid is stored.
+    [[nodiscard]] static indDestination StoredDestination();
+    // Open's read without a window, as pelrun-cli loads a file: the checked read (header, data
+    // lines, format tag, coverage), then the destination fix-up against the new-document image
+    // of the destination. Returns the file's result code; on failure the message has been shown
+    // and the image is unchanged.
+    static int LoadCloneFile(const std::string& fileName, cmcEeprom& image, const indDestination& destination,
+                             cmcEvMan* events);
+    // The caption the tree shows for the node of a sheet call: a bank's node carries the bank's
+    // name from the image, the others their caption from "GI_Tree_Main", without surrounding
+    // spaces. Empty when no node calls that sheet.
+    [[nodiscard]] static std::string TreeCaption(const std::string& callText, const cmcEeprom& image);
 
 protected:
     void OnEvent(const cmcEvent& event) override;

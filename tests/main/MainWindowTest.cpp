@@ -155,8 +155,8 @@ TEST_F(MainWindow, MenuBarHasTheSevenMenusWithTheirEntriesShortcutsAndStates)
     EXPECT_NE(action({1, 0})->menu(), nullptr) << "Font Size opens a sub-menu";
     EXPECT_EQ(action({5, 0})->menu()->actions().size(), 18);
 
-    // What this window can do is enabled; file, clone and voice commands wait for their parts.
-    EXPECT_FALSE(action({0, 0})->isEnabled());
+    // What this window can do is enabled; clone and voice commands wait for their parts.
+    EXPECT_TRUE(action({0, 0})->isEnabled());
     EXPECT_FALSE(action({3, 0})->isEnabled());
     EXPECT_TRUE(action({0, 12})->isEnabled());
     EXPECT_TRUE(action({1, 2})->isEnabled());
@@ -167,12 +167,13 @@ TEST_F(MainWindow, MenuBarHasTheSevenMenusWithTheirEntriesShortcutsAndStates)
     // Recent files: the one stored shows its name, the empty ones after it are hidden.
     EXPECT_EQ(action({0, 7})->text(), "&1 /data/a&&b.icf");
     EXPECT_TRUE(action({0, 8})->isVisible() == false && !action({0, 8})->isEnabled());
-    EXPECT_FALSE(action({0, 7})->isEnabled()) << "opening comes with the file commands";
+    EXPECT_TRUE(action({0, 7})->isEnabled());
 
-    // The toolbar's file and clone buttons are disabled the same way.
+    // The toolbar's file buttons work; its clone and voice buttons are disabled the same way.
     for (const cuiToolBar::Button& button : main_->ToolBar()->Buttons()) {
         if (!button.separator) {
-            EXPECT_FALSE(button.enabled) << button.hint;
+            std::string name = button.hint.substr(0, button.hint.find('\t'));
+            EXPECT_EQ(button.enabled, name == "New" || name == "Open" || name == "Save") << name;
         }
     }
     EXPECT_EQ(form_->windowTitle(), "Untitled - Pelrun");

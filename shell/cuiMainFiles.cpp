@@ -1,0 +1,261 @@
+// The main window's file commands: New, Open, Save, Save As, the save-changes question, the
+// modified flag, the title and the folder the file dialogs start in.
+#include "shell/cuiMain.h"
+
+#include "image/CloneMap.h"
+#include "image/cmcIcfFile.h"
+#include "markup/cuiMenu.h"
+#include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
+#include "shell/Globals.h"
+#include "shell/cmcEvMan.h"
+#include "shell/cmcFileDialogs.h"
+#include "shell/indEnviron.h"
+#include "text/cmcGTex.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+// The hourglass while a file is read or written.
+class BusyCursor {
+public:
+    explicit BusyCursor(cmcFileDialogs* dialogs) : dialogs_(dialogs)
+    {
+        if (dialogs_)
+            dialogs_->SetBusy(true);
+    }
+    ~BusyCursor()
+    {
+        if (dialogs_)
+            dialogs_->SetBusy(false);
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    cmcFileDialogs* dialogs_;
+};
+
+std::string filePart(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderPart(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// A name typed on the command line or kept from an earlier run may be relative; the document,
+// the recent list and the "same file" test work with full paths.
+std::string absolutePath(const std::string& name)
+{
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(name), error);
+    return error ? name : path.lexically_normal().string();
+}
+
+bool sameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// File names are in the file system's encoding; the question and the title are overlay text.
+std::string asOverlayText(const std::string& fileName)
+{
+    return platform::fromQString(QFile::decodeName(QByteArray::fromStdString(fileName)));
+}
+
+std::string replaceFirst(std::string text, const std::string& placeholder, const std::string& value)
+{
+    if (size_t at = text.find(placeholder); at != std::string::npos)
+        text.replace(at, placeholder.size(), value);
+    return text;
+}
+
+} // namespace
+
+void cuiMain::initialFolder()
+{
+    currentFolder_ = Environ().CurrentDirectory;
+    if (currentFolder_.empty())
+        currentFolder_ = QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                             .toStdString();
+    if (currentFolder_.empty()) {
+        std::error_code error;
+        currentFolder_ = std::filesystem::current_path(error).string();
+    }
+}
+
+void cuiMain::takeFolderOf(const std::string& fileName)
+{
+    currentFolder_ = folderPart(fileName);
+    Environ().CurrentDirectory = currentFolder_;
+    Environ().Recent.AddToFront(fileName);
+    fileName_ = fileName;
+}
+
+std::string cuiMain::DisplayName() const
+{
+    if (!fileName_.empty())
+        return fileName_;
+    std::string folder = currentFolder_;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder + GText("GI_Mess_FileSave_Name", 0);
+}
+
+void cuiMain::UpdateTitle()
+{
+    if (!form_)
+        return;
+    std::string name = fileName_.empty() ? GText("GI_Mess_FileSave_Name", 0) : asOverlayText(filePart(fileName_));
+    form_->SetTitle(name + " - " + GText("GI_Sys_AppTitle", 0));
+}
+
+void cuiMain::MarkModified()
+{
+    modified_ = true;
+    UpdateTitle();
+}
+
+void cuiMain::MarkSaved()
+{
+    saved_.Assign(current_);
+    modified_ = false;
+    UpdateTitle();
+}
+
+platform::Answer cuiMain::QuerySave(SaveQuery query)
+{
+    EvMan().Send(EvCommitEdit);
+    // An edit committed just now counts even before the cell logic looked at it.
+    ModifiedCheck();
+    std::string question = query == SaveQuery::Another
+                               ? GText("GI_Mess_Confirm_WriteAnother", 0)
+                               : replaceFirst(GText("GI_Mess_Confirm_WriteFile", 0), "%s",
+                                              asOverlayText(filePart(DisplayName())));
+    if (!modified_)
+        return platform::Answer::Yes;
+    platform::Answer answer = platform::showMessage(question, GText("GI_Sys_AppTitle", 0), platform::Icon::Exclamation,
+                                                    platform::Buttons::YesNoCancel);
+    if (answer != platform::Answer::Yes && answer != platform::Answer::No)
+        return platform::Answer::Cancel;
+    if (answer == platform::Answer::Yes) {
+        bool saved = fileName_.empty() || query == SaveQuery::Another ? SaveAs() : Save(DisplayName());
+        if (!saved)
+            return platform::Answer::Cancel;
+    }
+    return answer;
+}
+
+bool cuiMain::FileNew()
+{
+    if (QuerySave(SaveQuery::Document) == platform::Answer::Cancel)
+        return false;
+    if (QueryVoiceSave() == platform::Answer::Cancel)
+        return false;
+    current_.Assign(default_);
+    MarkSaved();
+    fileName_.clear();
+    UpdateTitle();
+    ClearVoiceMemory();
+    afterDocumentReplaced();
+    return true;
+}
+
+bool cuiMain::OpenDialog()
+{
+    EvMan().Send(EvCommitEdit);
+    if (!dialogs_)
+        return false;
+    cmcFileDialogs::Request request;
+    request.folder = currentFolder_;
+    request.defaultExtension = GText("GI_Sys_Dialog_FOpen", 0);
+    request.filter = GText("GI_Sys_Dialog_FOpen", 1);
+    std::optional<std::string> chosen = dialogs_->AskOpenFile(request);
+    return chosen && Open(*chosen);
+}
+
+bool cuiMain::Open(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    std::string file = absolutePath(name);
+    // Reading the document's own file again: its changes can only be kept under another name.
+    SaveQuery query = sameIgnoringCase(file, DisplayName()) ? SaveQuery::Another : SaveQuery::Document;
+    if (QuerySave(query) == platform::Answer::Cancel)
+        return false;
+
+    cmcEeprom loaded;
+    loaded.SetSize(current_.GetSize());
+    {
+        BusyCursor busy(dialogs_);
+        if (clonemap::ReadChecked(file, loaded) != cmcIcfFile::kOk)
+            return false;
+        takeFolderOf(file);
+        current_.Assign(loaded);
+        ApplyDestination(current_);
+        MarkSaved();
+    }
+    afterDocumentReplaced();
+    return true;
+}
+
+bool cuiMain::SaveAs()
+{
+    if (!dialogs_)
+        return false;
+    cmcFileDialogs::Request request;
+    request.folder = currentFolder_;
+    request.fileName = filePart(DisplayName());
+    request.defaultExtension = GText("GI_Sys_Dialog_FOpen", 0);
+    request.filter = GText("GI_Sys_Dialog_FOpen", 1);
+    std::optional<std::string> chosen = dialogs_->AskSaveFile(request);
+    return chosen && Save(*chosen);
+}
+
+bool cuiMain::Save(const std::string& name)
+{
+    EvMan().Send(EvCommitEdit);
+    if (name.empty())
+        return false;
+    std::string file = absolutePath(name);
+    ApplyDestination(current_);
+    {
+        BusyCursor busy(dialogs_);
+        if (clonemap::WriteFile(file, current_) != cmcIcfFile::kOk) {
+            // The fix-up may have changed the image; what is on disk is still the old file.
+            ModifiedCheck();
+            return false;
+        }
+    }
+    takeFolderOf(file);
+    MarkSaved();
+    if (menu_)
+        menu_->RefreshStates();
+    return true;
+}
+
+// The new document is shown from the start: the sheet is closed and the main task shows the
+// tree's selected sheet again on its next tick.
+void cuiMain::afterDocumentReplaced()
+{
+    RememberAndCloseSheet();
+    EvMan().Send(EvImageReplaced);
+    if (menu_)
+        menu_->RefreshStates();
+    RefreshWarningMarks();
+}
