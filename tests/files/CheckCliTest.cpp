@@ -1,0 +1,136 @@
+// pelrun-cli check and sheet as a user runs them on files of the program's own making: they
+// load as Open does, fix-up included, and check prints the marks the tree would show.
+#include "cells/ImageMap.h"
+#include "cells/NewDocument.h"
+#include "cells/datCh.h"
+#include "cells/indBankIndex.h"
+#include "image/CloneMap.h"
+#include "image/cmcEeprom.h"
+#include "platform/SettingsStore.h"
+#include "shell/indEnviron.h"
+#include "tests/support/TempSettings.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+CliRun cli(const QStringList& args)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("PELRUN_BIN") + "/pelrun-cli", args);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+struct Channel {
+    int index = 0;
+    uint32_t frequency = 145000000;
+    uint32_t mode = 0;     // 0 FM, 2 AM
+    uint32_t toneMode = 0; // 2 TSQL
+    uint32_t bank = datCh::kNoBank;
+    const char* name = "";
+};
+
+class CheckCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        testsupport::ClearSettings();
+    }
+    void TearDown() override { testsupport::ClearSettings(); }
+
+    // A new document of destination 1 with the channels given, saved as name.
+    QString file(const QString& name, std::initializer_list<Channel> channels, const char* bankA = "")
+    {
+        cmcEeprom image;
+        BuildNewDocumentImage(image, 1);
+        for (const Channel& c : channels) {
+            datCh record(image, 1);
+            record.Load(datCh::KindChannel, c.index);
+            record.SetInUse(true);
+            record.Frequency = c.frequency;
+            record.Mode = c.mode;
+            record.ToneMode = c.toneMode;
+            record.Bank = c.bank;
+            record.Slot = 0;
+            std::memcpy(record.Name.data(), c.name, std::strlen(c.name));
+            record.Store(datCh::KindChannel, c.index);
+        }
+        RebuildBankIndex(image);
+        image.Write(imagemap::kBankNames, reinterpret_cast<const uint8_t*>(bankA), int32_t(std::strlen(bankA)));
+        QString path = dir_.path() + "/" + name;
+        EXPECT_EQ(clonemap::WriteFile(path.toStdString(), image), 0);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(CheckCli, PrintsTheEntriesThatCarryMarksWithTheirTreeCaptions)
+{
+    QString marked = file("marked.icf", {{150, 60000000},                       // restricted for destination 1
+                                         {250, 145000000, 2, 2, 0, "TOWER"}},  // AM with TSQL, in bank A
+                          "AIRBAND");
+    QString warned = file("warned.icf", {{150, 60000000}});
+    QString clean = file("clean.icf", {{5, 145500000}});
+
+    CliRun run = cli({"check", "--destination", "1", marked});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, (marked + ": warning: 100 - 199\n" + marked + ": error: 200 - 299\n" + marked +
+                        ": error: A: AIRBAND\n")
+                           .toStdString());
+    EXPECT_EQ(run.status, 2) << "an error mark";
+
+    CliRun warning = cli({"check", "--destination", "1", warned, clean});
+    EXPECT_EQ(warning.out, (warned + ": warning: 100 - 199\n").toStdString());
+    EXPECT_EQ(warning.status, 0) << "warnings alone do not fail";
+
+    // Without a destination nothing is restricted; a file error outranks the marks.
+    CliRun none = cli({"check", "--destination", "16", marked, dir_.path() + "/missing.icf"});
+    EXPECT_EQ(none.out, (marked + ": error: 200 - 299\n" + marked + ": error: A: AIRBAND\n").toStdString());
+    EXPECT_EQ(none.err, (dir_.path() + "/missing.icf: File error. Cannot open the file.\n").toStdString());
+    EXPECT_EQ(none.status, 1);
+
+    EXPECT_EQ(cli({"check", "--destination", "17", marked}).status, 2);
+    EXPECT_NE(cli({"check", "--destination", "17", marked}).err.find("0 to 16"), std::string::npos);
+}
+
+TEST_F(CheckCli, TheStoredDestinationAndItsFlagsAreTheDefault)
+{
+    QString warned = file("warned.icf", {{150, 60000000}});
+    EXPECT_EQ(cli({"check", warned}).out, "") << "no destination stored: nothing is restricted";
+
+    auto store = [](int destination, int rxExpansion) {
+        platform::SettingsStore settings(platform::SettingsStore::Scope::User);
+        ASSERT_TRUE(settings.writeInt("Setup", "Etc Data", int32_t(indEnviron::PackEtcData(destination, 0, rxExpansion))));
+        ASSERT_TRUE(settings.sync());
+    };
+    store(1, 0);
+    EXPECT_EQ(cli({"check", warned}).out, (warned + ": warning: 100 - 199\n").toStdString());
+    store(1, 1);
+    EXPECT_EQ(cli({"check", warned}).out, "") << "the Rx expansion receives the range";
+}
+
+TEST_F(CheckCli, SheetShowsTheFileAsOpenLeavesIt)
+{
+    // The fix-up's name filter turns the grave accent into a space.
+    QString named = file("named.icf", {{150, 145000000, 0, 0, datCh::kNoBank, "AB`CD"}});
+    CliRun run = cli({"sheet", named, "[St_ColCut]GI_Sheet_MemoryCH,0,100", "--destination", "1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("AB CD"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("AB`CD"), std::string::npos);
+}
+
+} // namespace

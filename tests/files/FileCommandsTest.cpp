@@ -1,0 +1,455 @@
+// The file commands as a user meets them: the real main form on the offscreen platform, the
+// message boxes answered by the responder and the file dialogs by a script.
+#include "app/MainForm.h"
+#include "app/QtFileDialogs.h"
+#include "image/CloneMap.h"
+#include "image/cmcEeprom.h"
+#include "markup/cuiSheet.h"
+#include "platform/Clock.h"
+#include "platform/Timers.h"
+#include "shell/Globals.h"
+#include "shell/cmcEvMan.h"
+#include "shell/cmcFileDialogs.h"
+#include "shell/indEnviron.h"
+#include "shell/indMain.h"
+#include "tests/support/Responder.h"
+#include "tests/support/TempSettings.h"
+#include "tests/support/Texts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+
+namespace {
+
+using platform::Answer;
+
+// Answers the file dialogs from queues and records what each was asked with.
+class ScriptedDialogs final : public cmcFileDialogs {
+public:
+    std::optional<std::string> AskOpenFile(const Request& request) override
+    {
+        opens.push_back(request);
+        return next(openAnswers);
+    }
+    std::optional<std::string> AskSaveFile(const Request& request) override
+    {
+        saves.push_back(request);
+        return next(saveAnswers);
+    }
+    void SetBusy(bool busy) override
+    {
+        busyDepth += busy ? 1 : -1;
+        busySeen = busySeen || busy;
+    }
+
+    std::deque<std::optional<std::string>> openAnswers;
+    std::deque<std::optional<std::string>> saveAnswers;
+    std::vector<Request> opens;
+    std::vector<Request> saves;
+    int busyDepth = 0;
+    bool busySeen = false;
+
+private:
+    static std::optional<std::string> next(std::deque<std::optional<std::string>>& answers)
+    {
+        if (answers.empty()) {
+            ADD_FAILURE() << "a dialog the test did not expect";
+            return std::nullopt;
+        }
+        std::optional<std::string> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class FileCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        testsupport::ClearSettings();
+        platform::setClock(&clock_);
+        platform::setTimers(&timers_);
+        events_ = std::make_unique<cmcEvMan>();
+        SetEvMan(events_.get());
+        environ_ = std::make_unique<indEnviron>("Ferx Pelrun File Commands Test", "", std::vector<std::string>{},
+                                                [] { return indEnviron::ScreenSize{1024, 768}; });
+        SetEnviron(environ_.get());
+        environ_->Destination = 1;
+        environ_->CurrentDirectory = folder();
+        main_ = std::make_unique<indMain>();
+        form_ = std::make_unique<MainForm>(*environ_, main_.get());
+        main_->SetFileDialogs(&dialogs_);
+        form_->show();
+        advance(60);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(dialogs_.busyDepth, 0) << "the busy cursor is always restored";
+        form_.reset();
+        main_.reset();
+        environ_->ValidMarker = 0; // keep the test's settings out of the store
+        SetEnviron(nullptr);
+        environ_.reset();
+        SetEvMan(nullptr);
+        events_.reset();
+        platform::setTimers(nullptr);
+        platform::setClock(nullptr);
+    }
+
+    void advance(int ms)
+    {
+        timers_.advance(ms);
+        QCoreApplication::processEvents();
+    }
+
+    [[nodiscard]] std::string folder() const { return dir_.path().toStdString(); }
+    [[nodiscard]] std::string path(const std::string& name) const { return folder() + "/" + name; }
+
+    // What an edit in a sheet does to the document: the image changes, then the cell logic
+    // runs the modified check.
+    void editComment(const std::string& text)
+    {
+        std::string field = text;
+        field.resize(clonemap::kCommentLength, ' ');
+        main_->CurrentImage().Write(clonemap::kCommentAddress, reinterpret_cast<const uint8_t*>(field.data()),
+                                    clonemap::kCommentLength);
+        main_->ModifiedCheck();
+    }
+    [[nodiscard]] std::string comment() { return clonemap::CloneComment(main_->CurrentImage()); }
+
+    // A clone data file of the new document with the comment given.
+    std::string writeFile(const std::string& name, const std::string& text)
+    {
+        cmcEeprom image;
+        image.SetSize(int32_t(indMain::kImageSize));
+        image.Assign(main_->DefaultImage());
+        std::string field = text;
+        field.resize(clonemap::kCommentLength, ' ');
+        image.Write(clonemap::kCommentAddress, reinterpret_cast<const uint8_t*>(field.data()), clonemap::kCommentLength);
+        EXPECT_EQ(clonemap::WriteFile(path(name), image), 0);
+        return path(name);
+    }
+
+    static QByteArray contents(const std::string& file)
+    {
+        QFile f(QString::fromStdString(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+
+    [[nodiscard]] std::string title() const { return form_->windowTitle().toStdString(); }
+    [[nodiscard]] std::vector<std::string> questions() const
+    {
+        std::vector<std::string> texts;
+        for (const platform::MessageRequest& box : responder_.Boxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    QTemporaryDir dir_;
+    testsupport::ScopedTexts texts_;
+    testsupport::Responder responder_;
+    platform::ManualClock clock_;
+    platform::ManualTimerService timers_{clock_};
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<cmcEvMan> events_;
+    std::unique_ptr<indEnviron> environ_;
+    std::unique_ptr<indMain> main_;
+    std::unique_ptr<MainForm> form_;
+};
+
+TEST_F(FileCommands, SavingAnUntitledDocumentOffersUntitledInTheFolderLastUsed)
+{
+    EXPECT_EQ(title(), "Untitled - Pelrun");
+    EXPECT_EQ(main_->DisplayName(), path("Untitled"));
+    editComment("FIELD DAY");
+    EXPECT_TRUE(main_->Modified());
+
+    dialogs_.saveAnswers.push_back(path("field.icf"));
+    main_->Run(cmcMainOps::Command::FileSave, 0);
+    ASSERT_EQ(dialogs_.saves.size(), 1u) << "an untitled document goes to Save As";
+    EXPECT_EQ(dialogs_.saves[0].fileName, "Untitled");
+    EXPECT_EQ(dialogs_.saves[0].folder, folder());
+    EXPECT_EQ(dialogs_.saves[0].defaultExtension, "icf");
+    EXPECT_EQ(dialogs_.saves[0].filter, "Data files (*.icf)|*.icf|All files (*.*)|*.*");
+    EXPECT_TRUE(dialogs_.busySeen);
+
+    EXPECT_TRUE(contents(path("field.icf")).startsWith("26990001\r\n#FIELD DAY\r\n0000"));
+    EXPECT_FALSE(main_->Modified());
+    EXPECT_EQ(main_->FileName(), path("field.icf"));
+    EXPECT_EQ(title(), "field.icf - Pelrun");
+    EXPECT_EQ(environ_->Recent.Entry(0), path("field.icf"));
+    EXPECT_EQ(environ_->CurrentDirectory, folder());
+    EXPECT_TRUE(responder_.Boxes().empty());
+
+    // Save on a named document writes to its name without a dialog.
+    editComment("NIGHT");
+    main_->Run(cmcMainOps::Command::FileSave, 0);
+    EXPECT_EQ(dialogs_.saves.size(), 1u);
+    EXPECT_TRUE(contents(path("field.icf")).startsWith("26990001\r\n#NIGHT\r\n"));
+}
+
+TEST_F(FileCommands, SaveNewAndOpenRoundTripTheDocument)
+{
+    editComment("CLUB NET");
+    std::string file = path("club.icf");
+    ASSERT_TRUE(main_->Save(file));
+
+    main_->Run(cmcMainOps::Command::FileNew, 0);
+    EXPECT_TRUE(main_->CurrentImage().IsSame(main_->DefaultImage()));
+    EXPECT_EQ(main_->FileName(), "");
+    EXPECT_EQ(title(), "Untitled - Pelrun");
+    EXPECT_EQ(main_->DisplayName(), path("Untitled")) << "the folder stays the one last used";
+
+    dialogs_.openAnswers.push_back(file);
+    main_->Run(cmcMainOps::Command::FileOpen, 0);
+    ASSERT_EQ(dialogs_.opens.size(), 1u);
+    EXPECT_EQ(dialogs_.opens[0].folder, folder());
+    EXPECT_EQ(dialogs_.opens[0].defaultExtension, "icf");
+    EXPECT_EQ(dialogs_.opens[0].filter, "Data files (*.icf)|*.icf|All files (*.*)|*.*");
+    EXPECT_EQ(comment(), "CLUB NET");
+    EXPECT_FALSE(main_->Modified());
+    EXPECT_EQ(title(), "club.icf - Pelrun");
+    EXPECT_EQ(main_->CurrentSheet(), nullptr) << "the sheet of the old document is closed";
+    advance(50);
+    EXPECT_NE(main_->CurrentSheet(), nullptr) << "and the main task shows it again";
+
+    // A file the program saved reads back and saves again byte for byte.
+    dialogs_.saveAnswers.push_back(path("copy.icf"));
+    main_->Run(cmcMainOps::Command::FileSaveAs, 0);
+    EXPECT_EQ(contents(path("copy.icf")), contents(file));
+    EXPECT_EQ(title(), "copy.icf - Pelrun");
+    EXPECT_TRUE(responder_.Boxes().empty()) << "nothing was changed after a save, so nothing was asked";
+}
+
+TEST_F(FileCommands, OpeningAnotherFileAsksAboutTheCurrentOneAndYesSavesItThere)
+{
+    std::string first = writeFile("first.icf", "FIRST");
+    std::string second = writeFile("second.icf", "SECOND");
+    ASSERT_TRUE(main_->Open(first));
+    editComment("FIRST EDITED");
+
+    responder_.Queue(Answer::Yes);
+    ASSERT_TRUE(main_->Open(second));
+    ASSERT_EQ(responder_.Boxes().size(), 1u);
+    const platform::MessageRequest& box = responder_.Boxes()[0];
+    EXPECT_EQ(box.text, "Save changes to first.icf?");
+    EXPECT_EQ(box.caption, "Pelrun");
+    EXPECT_EQ(box.icon, platform::Icon::Exclamation);
+    EXPECT_EQ(box.buttons, platform::Buttons::YesNoCancel);
+    EXPECT_TRUE(dialogs_.saves.empty()) << "Yes saves to the current name without a dialog";
+    EXPECT_TRUE(contents(first).contains("#FIRST EDITED\r\n"));
+    EXPECT_EQ(comment(), "SECOND");
+    EXPECT_EQ(title(), "second.icf - Pelrun");
+}
+
+TEST_F(FileCommands, ReopeningTheCurrentFileAsksWithoutANameAndYesGoesToSaveAsFirst)
+{
+    std::string file = writeFile("log.icf", "ORIGINAL");
+    ASSERT_TRUE(main_->Open(file));
+    editComment("CHANGED");
+
+    // Yes, then the Save As dialog cancelled: the whole command stops.
+    responder_.Queue(Answer::Yes);
+    dialogs_.saveAnswers.push_back(std::nullopt);
+    EXPECT_FALSE(main_->Open(file));
+    EXPECT_EQ(questions(), std::vector<std::string>{"Save changes ?"});
+    EXPECT_EQ(comment(), "CHANGED");
+    EXPECT_TRUE(main_->Modified());
+
+    // Yes and a name: the changes go there, then the file is read again. The name may be
+    // written another way; it is the same file.
+    responder_.Queue(Answer::Yes);
+    dialogs_.saveAnswers.push_back(path("kept.icf"));
+    EXPECT_TRUE(main_->Open(folder() + "/./log.icf"));
+    EXPECT_TRUE(contents(path("kept.icf")).contains("#CHANGED\r\n"));
+    EXPECT_TRUE(contents(file).contains("#ORIGINAL\r\n"));
+    EXPECT_EQ(comment(), "ORIGINAL");
+    EXPECT_EQ(main_->FileName(), file);
+    EXPECT_EQ(environ_->Recent.Entry(0), file);
+    EXPECT_EQ(environ_->Recent.Entry(1), path("kept.icf"));
+
+    // No: the changes are dropped and the file is read again.
+    editComment("AGAIN");
+    responder_.Queue(Answer::No);
+    EXPECT_TRUE(main_->Open(file));
+    EXPECT_EQ(comment(), "ORIGINAL");
+    EXPECT_EQ(questions(), std::vector<std::string>(3, "Save changes ?"));
+}
+
+TEST_F(FileCommands, CancelAbortsTheCommandAndNoGoesOnWithoutSaving)
+{
+    std::string file = writeFile("keep.icf", "KEEP");
+    ASSERT_TRUE(main_->Open(file));
+    editComment("UNSAVED");
+
+    responder_.Queue(Answer::Cancel);
+    main_->Run(cmcMainOps::Command::FileNew, 0);
+    EXPECT_EQ(comment(), "UNSAVED");
+    EXPECT_TRUE(main_->Modified());
+    EXPECT_EQ(title(), "keep.icf - Pelrun");
+
+    responder_.Queue(Answer::No);
+    main_->Run(cmcMainOps::Command::FileNew, 0);
+    EXPECT_EQ(questions(), (std::vector<std::string>{"Save changes to keep.icf?", "Save changes to keep.icf?"}));
+    EXPECT_TRUE(main_->CurrentImage().IsSame(main_->DefaultImage()));
+    EXPECT_FALSE(main_->Modified());
+    EXPECT_TRUE(contents(file).contains("#KEEP\r\n")) << "No saves nothing";
+}
+
+TEST_F(FileCommands, AFailedOpenLeavesTheDocumentAsItWas)
+{
+    std::string good = writeFile("good.icf", "GOOD");
+    ASSERT_TRUE(main_->Open(good));
+    editComment("EDITED");
+    cmcEeprom before;
+    before.SetSize(int32_t(indMain::kImageSize));
+    before.Assign(main_->CurrentImage());
+
+    // The same file with the format tag's first letter changed.
+    QByteArray foreign = contents(good);
+    qsizetype tagLine = foreign.indexOf("\r\n773010"); // 30512, sixteen bytes: the tag
+    ASSERT_GT(tagLine, 0);
+    ASSERT_EQ(foreign.mid(tagLine + 8, 2), "46");
+    foreign.replace(tagLine + 8, 2, "47");
+    {
+        QFile f(QString::fromStdString(path("foreign.icf")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(foreign);
+    }
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {path("foreign.icf"), "File error.\n\nIllegal data."},
+        {path("missing.icf"), "File error.\n\nCannot open the file."},
+    };
+    for (const Case& c : cases) {
+        responder_.Queue(Answer::No); // the save question comes first
+        EXPECT_FALSE(main_->Open(c.file)) << c.file;
+        ASSERT_FALSE(responder_.Boxes().empty());
+        EXPECT_EQ(responder_.Boxes().back().text, c.message);
+        EXPECT_TRUE(main_->CurrentImage().IsSame(before)) << c.file;
+        EXPECT_EQ(main_->FileName(), good);
+        EXPECT_TRUE(main_->Modified());
+        EXPECT_EQ(environ_->Recent.Count(), 1);
+        EXPECT_EQ(title(), "good.icf - Pelrun");
+    }
+}
+
+TEST_F(FileCommands, AFailedSaveKeepsTheDocumentModifiedUnderItsOldName)
+{
+    std::string file = writeFile("base.icf", "BASE");
+    ASSERT_TRUE(main_->Open(file));
+    editComment("NEWER");
+    EXPECT_FALSE(main_->Save(path("no/such/folder/x.icf")));
+    EXPECT_EQ(responder_.Boxes().back().text, "File error.\n\nCannot open the file.");
+    EXPECT_TRUE(main_->Modified());
+    EXPECT_EQ(main_->FileName(), file);
+    EXPECT_EQ(environ_->Recent.Count(), 1);
+
+    // In the close query a save that fails turns Yes into Cancel: the window stays.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(file)));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(file))); // the document's name is now a folder
+    responder_.Queue(Answer::Yes);
+    form_->close();
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_TRUE(main_->Modified());
+    EXPECT_EQ(responder_.Boxes().at(1).text, "Save changes to base.icf?");
+}
+
+TEST_F(FileCommands, TheCloseQueryOffersToSaveAndCancelKeepsTheWindowOpen)
+{
+    editComment("LAST");
+    responder_.Queue(Answer::Cancel);
+    form_->close();
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(questions(), std::vector<std::string>{"Save changes to Untitled?"});
+
+    responder_.Queue(Answer::Yes);
+    dialogs_.saveAnswers.push_back(path("last.icf"));
+    form_->close();
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_TRUE(contents(path("last.icf")).contains("#LAST\r\n"));
+}
+
+TEST_F(FileCommands, TheModifiedFlagStaysWhenAValueIsChangedBack)
+{
+    editComment("X");
+    EXPECT_TRUE(main_->Modified());
+    editComment("");
+    EXPECT_TRUE(main_->CurrentImage().IsSame(main_->SavedImage()));
+    EXPECT_TRUE(main_->Modified());
+    responder_.Queue(Answer::No);
+    main_->FileNew();
+    EXPECT_FALSE(main_->Modified());
+    EXPECT_EQ(responder_.Boxes().size(), 1u);
+}
+
+TEST_F(FileCommands, AnEditCommittedOnEvent21IsPartOfWhatIsSavedAndAskedAbout)
+{
+    // An editor still open in a sheet commits when the file commands send event 21.
+    static cuiMain* owner;
+    owner = main_.get();
+    struct OpenEditor {
+        static void onEvent(void*, const cmcEvent& event)
+        {
+            if (event.id == cuiMain::EvCommitEdit)
+                owner->CurrentImage().SetByte(clonemap::kCommentAddress, 'Q');
+        }
+    };
+    EvMan().Register(&OpenEditor::onEvent, nullptr);
+    responder_.Queue(Answer::Yes);
+    dialogs_.saveAnswers.push_back(path("q.icf"));
+    main_->FileNew();
+    EvMan().Unregister(&OpenEditor::onEvent, nullptr);
+    EXPECT_EQ(questions(), std::vector<std::string>{"Save changes to Untitled?"});
+    EXPECT_TRUE(contents(path("q.icf")).contains("\r\n#Q\r\n"));
+}
+
+TEST_F(FileCommands, RecentFilesOpenByFullPathAndMoveToTheFront)
+{
+    std::vector<std::string> files;
+    for (const char* name : {"a.icf", "b.icf", "c.icf"})
+        files.push_back(writeFile(name, name));
+    for (const std::string& file : files)
+        ASSERT_TRUE(main_->Open(file));
+    ASSERT_EQ(environ_->Recent.Count(), 3);
+    EXPECT_EQ(environ_->Recent.Entry(0), files[2]);
+    EXPECT_EQ(environ_->Recent.Entry(0, environ_->CurrentDirectory), "c.icf") << "shown by name in its folder";
+
+    main_->Run(cmcMainOps::Command::FileRecent, 2); // the oldest: a.icf
+    EXPECT_EQ(comment(), "a.icf");
+    EXPECT_EQ(environ_->Recent.Entry(0), files[0]);
+    EXPECT_EQ(environ_->Recent.Entry(1), files[2]);
+    EXPECT_EQ(environ_->Recent.Count(), 3);
+
+    main_->Run(cmcMainOps::Command::FileRecent, 7); // no such entry
+    EXPECT_EQ(main_->FileName(), files[0]);
+    EXPECT_TRUE(responder_.Boxes().empty());
+}
+
+TEST(QtFileFilter, TheOverlaysFilterBecomesQtsForm)
+{
+    struct Case {
+        const char* overlay;
+        const char* qt;
+    };
+    const Case cases[] = {
+        {"Data files (*.icf)|*.icf|All files (*.*)|*.*", "Data files (*.icf);;All files (*.*)"},
+        {"Text|*.txt;*.log", "Text (*.txt *.log)"},
+        {"Lonely|", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QtFileDialogs::QtFilter(QString::fromLatin1(c.overlay)).toStdString(), c.qt) << c.overlay;
+}
+
+} // namespace
