@@ -78,6 +78,11 @@ std::string asOverlayText(const std::string& fileName)
     return platform::fromQString(QFile::decodeName(QByteArray::fromStdString(fileName)));
 }
 
+std::string asFileName(const std::string& overlayText)
+{
+    return QFile::encodeName(platform::toQString(overlayText)).toStdString();
+}
+
 std::string replaceFirst(std::string text, const std::string& placeholder, const std::string& value)
 {
     if (size_t at = text.find(placeholder); at != std::string::npos)
@@ -114,7 +119,7 @@ std::string cuiMain::DisplayName() const
     std::string folder = currentFolder_;
     if (folder.empty() || folder.back() != '/')
         folder += '/';
-    return folder + GText("GI_Mess_FileSave_Name", 0);
+    return folder + asFileName(GText("GI_Mess_FileSave_Name", 0));
 }
 
 void cuiMain::UpdateTitle()

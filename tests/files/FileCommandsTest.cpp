@@ -6,6 +6,7 @@
 #include "image/cmcEeprom.h"
 #include "markup/cuiSheet.h"
 #include "platform/Clock.h"
+#include "platform/TextCodec.h"
 #include "platform/Timers.h"
 #include "shell/Globals.h"
 #include "shell/cmcEvMan.h"
@@ -73,6 +74,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
+        texts_ = std::make_unique<testsupport::ScopedTexts>(japanese_ ? testsupport::ScopedTexts::Language::Japanese
+                                                                      : testsupport::ScopedTexts::Language::English);
         testsupport::ClearSettings();
         platform::setClock(&clock_);
         platform::setTimers(&timers_);
@@ -82,6 +85,7 @@ protected:
                                                 [] { return indEnviron::ScreenSize{1024, 768}; });
         SetEnviron(environ_.get());
         environ_->Destination = 1;
+        environ_->Language = japanese_ ? 1 : 0;
         environ_->CurrentDirectory = folder();
         main_ = std::make_unique<indMain>();
         form_ = std::make_unique<MainForm>(*environ_, main_.get());
@@ -153,8 +157,9 @@ protected:
         return texts;
     }
 
+    bool japanese_ = false;
     QTemporaryDir dir_;
-    testsupport::ScopedTexts texts_;
+    std::unique_ptr<testsupport::ScopedTexts> texts_;
     testsupport::Responder responder_;
     platform::ManualClock clock_;
     platform::ManualTimerService timers_{clock_};
@@ -435,6 +440,25 @@ TEST_F(FileCommands, RecentFilesOpenByFullPathAndMoveToTheFront)
     main_->Run(cmcMainOps::Command::FileRecent, 7); // no such entry
     EXPECT_EQ(main_->FileName(), files[0]);
     EXPECT_TRUE(responder_.Boxes().empty());
+}
+
+class JapaneseFileCommands : public FileCommands {
+protected:
+    JapaneseFileCommands() { japanese_ = true; }
+};
+
+TEST_F(JapaneseFileCommands, TheUntitledNameIsAFileNameInTheDialogAndOverlayTextInTheQuestion)
+{
+    editComment("JA");
+    responder_.Queue(Answer::Yes);
+    dialogs_.saveAnswers.push_back(std::nullopt);
+    EXPECT_FALSE(main_->FileNew());
+    ASSERT_EQ(responder_.Boxes().size(), 1u);
+    EXPECT_EQ(platform::toQString(responder_.Boxes()[0].text), QString::fromUtf8("無題 への変更を保存しますか？"));
+    ASSERT_EQ(dialogs_.saves.size(), 1u);
+    EXPECT_EQ(dialogs_.saves[0].fileName, "無題");
+    EXPECT_EQ(platform::toQString(dialogs_.saves[0].filter),
+              QString::fromUtf8("データファイル (*.icf)|*.icf|すべてのファイル (*.*)|*.*"));
 }
 
 TEST(QtFileFilter, TheOverlaysFilterBecomesQtsForm)
