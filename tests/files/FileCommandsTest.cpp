@@ -2,9 +2,13 @@
 // message boxes answered by the responder and the file dialogs by a script.
 #include "app/MainForm.h"
 #include "app/QtFileDialogs.h"
+#include "cells/datCh.h"
+#include "cells/indActiveCell.h"
+#include "cells/indBankIndex.h"
 #include "image/CloneMap.h"
 #include "image/cmcEeprom.h"
 #include "markup/cuiSheet.h"
+#include "markup/cuiTree.h"
 #include "platform/Clock.h"
 #include "platform/TextCodec.h"
 #include "platform/Timers.h"
@@ -88,6 +92,7 @@ protected:
         environ_->Language = japanese_ ? 1 : 0;
         environ_->CurrentDirectory = folder();
         main_ = std::make_unique<indMain>();
+        InstallProgramActiveCell(*environ_);
         form_ = std::make_unique<MainForm>(*environ_, main_.get());
         main_->SetFileDialogs(&dialogs_);
         form_->show();
@@ -99,6 +104,7 @@ protected:
         EXPECT_EQ(dialogs_.busyDepth, 0) << "the busy cursor is always restored";
         form_.reset();
         main_.reset();
+        SetActiveCellFactory({});
         environ_->ValidMarker = 0; // keep the test's settings out of the store
         SetEnviron(nullptr);
         environ_.reset();
@@ -440,6 +446,32 @@ TEST_F(FileCommands, RecentFilesOpenByFullPathAndMoveToTheFront)
     main_->Run(cmcMainOps::Command::FileRecent, 7); // no such entry
     EXPECT_EQ(main_->FileName(), files[0]);
     EXPECT_TRUE(responder_.Boxes().empty());
+}
+
+TEST_F(FileCommands, TheTreeShowsTheMarksOfTheDocumentJustOpenedOrCreated)
+{
+    // Channel 250 in AM with TSQL: an error on "200 - 299", shown on the collapsed Memory CH.
+    datCh record(main_->CurrentImage(), 1);
+    record.Load(datCh::KindChannel, 250);
+    record.SetInUse(true);
+    record.Frequency = 145000000;
+    record.Mode = 2;
+    record.ToneMode = 2;
+    record.Store(datCh::KindChannel, 250);
+    RebuildBankIndex(main_->CurrentImage());
+    main_->ModifiedCheck();
+    ASSERT_TRUE(main_->Save(path("marked.icf")));
+    main_->FileNew();
+    cuiTree& tree = *main_->Tree();
+    int32_t memory = tree.Parent(tree.FindNodeByCall("[St_ColCut]GI_Sheet_MemoryCH,0,200"));
+    ASSERT_NE(memory, cmcTreePort::kNoNode);
+    memory = tree.Parent(memory); // "All" sits under Memory CH
+    EXPECT_EQ(tree.Overlay(memory), cmcTreePort::kNoOverlay);
+
+    ASSERT_TRUE(main_->Open(path("marked.icf")));
+    EXPECT_EQ(tree.Overlay(memory), cuiTree::kErrorOverlay) << "marked at once, not after the next edit";
+    main_->FileNew();
+    EXPECT_EQ(tree.Overlay(memory), cmcTreePort::kNoOverlay);
 }
 
 class JapaneseFileCommands : public FileCommands {
