@@ -8,6 +8,7 @@
 #include "image/CloneMap.h"
 #include "image/cmcEeprom.h"
 #include "markup/cuiSheet.h"
+#include "markup/cuiMenu.h"
 #include "markup/cuiTree.h"
 #include "platform/Clock.h"
 #include "platform/TextCodec.h"
@@ -20,7 +21,9 @@
 #include "tests/support/Responder.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/Texts.h"
+#include "ui/QtMenuPort.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -152,6 +155,17 @@ protected:
     {
         QFile f(QString::fromStdString(file));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+
+    // Chooses the menu item at the path of child positions, as a click does.
+    void choose(std::initializer_list<int> path)
+    {
+        int32_t at = cmcMenuPort::kRoot;
+        for (int i : path)
+            at = main_->Menu()->Children(at).at(size_t(i));
+        QAction* action = form_->MenuPort()->Action(at);
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
     }
 
     [[nodiscard]] std::string title() const { return form_->windowTitle().toStdString(); }
@@ -302,7 +316,7 @@ TEST_F(FileCommands, CancelAbortsTheCommandAndNoGoesOnWithoutSaving)
     editComment("UNSAVED");
 
     responder_.Queue(Answer::Cancel);
-    main_->Run(cmcMainOps::Command::FileNew, 0);
+    choose({0, 0}); // File, New
     EXPECT_EQ(comment(), "UNSAVED");
     EXPECT_TRUE(main_->Modified());
     EXPECT_EQ(title(), "keep.icf - Pelrun");
@@ -437,7 +451,7 @@ TEST_F(FileCommands, RecentFilesOpenByFullPathAndMoveToTheFront)
     EXPECT_EQ(environ_->Recent.Entry(0), files[2]);
     EXPECT_EQ(environ_->Recent.Entry(0, environ_->CurrentDirectory), "c.icf") << "shown by name in its folder";
 
-    main_->Run(cmcMainOps::Command::FileRecent, 2); // the oldest: a.icf
+    choose({0, 9}); // File, the third recent file: the oldest, a.icf
     EXPECT_EQ(comment(), "a.icf");
     EXPECT_EQ(environ_->Recent.Entry(0), files[0]);
     EXPECT_EQ(environ_->Recent.Entry(1), files[2]);
