@@ -91,9 +91,10 @@ public:
     void UpdateTitle();
     void About();
 
+    // The form's file dialogs (not owned; the form forgets them when it closes).
+    void SetFileDialogs(cmcFileDialogs* dialogs) { dialogs_ = dialogs; }
     // The file commands. Each returns true when it was done; false after a file error (already
     // shown), a cancelled dialog or a Cancel to the save-changes question.
-    void SetFileDialogs(cmcFileDialogs* dialogs) { dialogs_ = dialogs; }
     // Yes (saved, or nothing to save), No (go on without saving) or Cancel (stop the command).
     platform::Answer QuerySave(SaveQuery query);
     bool FileNew();
@@ -172,7 +173,8 @@ private:
     void enterSelectedNode();
     void refreshToolBar();
     void initialFolder();
-    void takeFolderOf(const std::string& fileName);
+    // The document is now this file: its name, its folder for the dialogs, first in the recent list.
+    void becomeFile(const std::string& fileName);
     void afterDocumentReplaced();
 
     // cmcTreeEvents

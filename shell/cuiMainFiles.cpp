@@ -104,7 +104,7 @@ void cuiMain::initialFolder()
     }
 }
 
-void cuiMain::takeFolderOf(const std::string& fileName)
+void cuiMain::becomeFile(const std::string& fileName)
 {
     currentFolder_ = folderPart(fileName);
     Environ().CurrentDirectory = currentFolder_;
@@ -210,7 +210,7 @@ bool cuiMain::Open(const std::string& name)
         BusyCursor busy(dialogs_);
         if (clonemap::ReadChecked(file, loaded) != cmcIcfFile::kOk)
             return false;
-        takeFolderOf(file);
+        becomeFile(file);
         current_.Assign(loaded);
         ApplyDestination(current_);
         MarkSaved();
@@ -247,7 +247,7 @@ bool cuiMain::Save(const std::string& name)
             return false;
         }
     }
-    takeFolderOf(file);
+    becomeFile(file);
     MarkSaved();
     if (menu_)
         menu_->RefreshStates();
