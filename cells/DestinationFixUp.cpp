@@ -3,6 +3,7 @@
 #include "cells/DestinationChecks.h"
 #include "cells/ImageMap.h"
 #include "cells/NameRules.h"
+#include "cells/VoiceTrack.h"
 #include "cells/datCh.h"
 #include "cells/indBankIndex.h"
 #include "cells/indDestination.h"
@@ -197,4 +198,16 @@ void PrepareWriteCopy(cmcEeprom& copy, const cmcEeprom& defaults, const indDesti
             record.Store(list.kind, index);
         }
     }
+}
+
+std::vector<VoiceSlot> VoiceSlotsOf(const cmcEeprom& image)
+{
+    std::vector<VoiceSlot> slots;
+    for (int t = 0; t < imagemap::kVoiceTrackCount; ++t) {
+        std::optional<uint32_t> bytes = VoiceTrackBytes(image, t);
+        if (!bytes)
+            break;
+        slots.push_back(VoiceSlot{VoiceTrackQuality(image, t), *bytes});
+    }
+    return slots;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class cmcEeprom;
 class cmcEvMan;
@@ -12,6 +13,10 @@ struct VoiceSlot {
     uint8_t quality = 0;
     uint32_t size = 0;
 };
+
+// The track slots that the image's own voice track table describes. Used while no voice
+// memory is loaded, so that the fix-up keeps the table the document came with.
+[[nodiscard]] std::vector<VoiceSlot> VoiceSlotsOf(const cmcEeprom& image);
 
 // Brings an image that enters or leaves the program into line with the destination: the areas
 // that depend on the destination and that the user cannot edit take the default image's bytes,

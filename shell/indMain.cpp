@@ -98,8 +98,8 @@ void indMain::OnEvent(const cmcEvent& event)
 
 void indMain::ApplyDestination(cmcEeprom& image)
 {
-    // No voice memory yet, so no track slots: the track table comes out empty.
-    ApplyDestinationFixUp(image, DefaultImage(), indDestination::FromSettings(), {}, &EvMan());
+    // Without voice memory loaded, the track table stays what the document holds.
+    ApplyDestinationFixUp(image, DefaultImage(), indDestination::FromSettings(), VoiceSlotsOf(image), &EvMan());
     EvMan().Send(EvImageReplaced);
 }
 
@@ -123,7 +123,7 @@ int indMain::LoadCloneFile(const std::string& fileName, cmcEeprom& image, const 
         return code;
     cmcEeprom defaults;
     BuildNewDocumentImage(defaults, destination.Code());
-    ApplyDestinationFixUp(loaded, defaults, destination, {}, events);
+    ApplyDestinationFixUp(loaded, defaults, destination, VoiceSlotsOf(loaded), events);
     image.Assign(loaded);
     return cmcIcfFile::kOk;
 }

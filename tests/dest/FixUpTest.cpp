@@ -175,6 +175,17 @@ TEST_F(FixUp, VoiceTrackTableComesFromTheSlots)
     EXPECT_EQ(image.GetByte(30311), 0);
 }
 
+TEST_F(FixUp, WithoutVoiceMemoryTheDocumentKeepsItsTrackTable)
+{
+    Prepare(8, 8);
+    Run(indDestination(8), {{1, 1024}, {2, 2048}});
+    cmcEeprom before;
+    before.Assign(image);
+    ASSERT_EQ(VoiceSlotsOf(image).size(), 2u);
+    Run(indDestination(8), VoiceSlotsOf(image));
+    EXPECT_TRUE(image.IsSame(before)) << "a save without voice memory must not drop the recorded tracks";
+}
+
 void countEvents(void* context, const cmcEvent& event)
 {
     if (event.id == bankindex::kChannelDataChanged)
