@@ -416,6 +416,8 @@ bool cuiMain::IsAvailable(Command command) const
     case Command::HelpAbout:
     case Command::HelpContents:
         return form_ != nullptr;
+    case Command::PresetTv:
+        return form_ != nullptr && HasPresetTvTables();
     default:
         return false;
     }
@@ -460,6 +462,9 @@ void cuiMain::Run(Command command, int32_t argument)
         break;
     case Command::HelpContents:
         form_->ShowHelp(kHelpContents);
+        break;
+    case Command::PresetTv:
+        LoadPresetTv(argument);
         break;
     default:
         break;

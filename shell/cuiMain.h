@@ -152,6 +152,9 @@ protected:
                                                                 const std::string& key, const cmcImageList* marks);
     // Voice memory has its own save question and is emptied by New; the receiver's voice part
     // answers here once it exists.
+    // Preset TV channel tables: the receiver's own; none in the generic controller.
+    [[nodiscard]] virtual bool HasPresetTvTables() const { return false; }
+    virtual void LoadPresetTv(int32_t) {}
     virtual platform::Answer QueryVoiceSave() { return platform::Answer::Yes; }
     virtual void ClearVoiceMemory() {}
     // What the root node of the tree is called; empty keeps the definition's caption.

@@ -4,9 +4,11 @@
 #include "cells/NameRules.h"
 #include "cells/NewDocument.h"
 #include "cells/ReceiverSheets.h"
+#include "cells/TvPresets.h"
 #include "cells/indDestination.h"
 #include "image/CloneMap.h"
 #include "image/cmcIcfFile.h"
+#include "image/data/TvPresetTables.h"
 #include "markup/CellParser.h"
 #include "markup/NameTables.h"
 #include "markup/NestedBody.h"
@@ -23,6 +25,8 @@
 
 namespace {
 constexpr uint8_t kItemCaptionEvent = 43;
+constexpr uint8_t kRedrawSheetEvent = 13;
+constexpr uint8_t kSelectTreeNodeEvent = 26;
 constexpr int32_t kAutoWriteCategory = 4; // CT_AmwCh
 constexpr int32_t kTvCategory = 5;        // CT_TvCh
 } // namespace
@@ -154,4 +158,20 @@ std::string indMain::TreeCaption(const std::string& callText, const cmcEeprom& i
         caption = BankCaption(image, item - kFirstBankItem);
     size_t from = caption->find_first_not_of(" \t");
     return from == std::string::npos ? std::string() : caption->substr(from, caption->find_last_not_of(" \t") - from + 1);
+}
+
+void indMain::LoadPresetTv(int32_t table)
+{
+    if (table < 0 || table >= imagedata::kTvPresetTables)
+        return;
+    // The TV channel sheet first, so that the user sees what the question is about; the tree
+    // follows it.
+    static const std::string kTvSheet = "[St_CCBank]GI_Sheet_TVCH,30";
+    ShowSheet(kTvSheet);
+    EvMan().Send(kSelectTreeNodeEvent, kTvSheet);
+    if (!AskAndLoadPresetTvTable(CurrentImage(), table, indDestination::FromSettings().Code()))
+        return;
+    EvMan().Queue(kRedrawSheetEvent);
+    ModifiedCheck();
+    ScheduleWarningRefresh();
 }

@@ -56,5 +56,7 @@ protected:
     [[nodiscard]] std::unique_ptr<cuiSheet> CreateSheet(const std::string& style, cmcSheetHost& host,
                                                         const std::string& key, const cmcImageList* marks) override;
     [[nodiscard]] std::string ReceiverName() const override { return "Nimbra"; }
+    [[nodiscard]] bool HasPresetTvTables() const override { return true; }
+    void LoadPresetTv(int32_t table) override;
     [[nodiscard]] size_t RequiredImageSize() const override { return kRequiredImageSize; }
 };

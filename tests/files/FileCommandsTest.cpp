@@ -523,3 +523,29 @@ TEST(QtFileFilter, TheOverlaysFilterBecomesQtsForm)
 }
 
 } // namespace
+
+TEST_F(FileCommands, PresetTvShowsTheTvSheetAsksAndLoadsOnlyOnOk)
+{
+    using Command = cmcMainOps::Command;
+    ASSERT_TRUE(main_->IsAvailable(Command::PresetTv));
+    auto tvFrequency = [&](int channel) {
+        datCh ch(main_->CurrentImage(), environ_->Destination);
+        ch.Load(datCh::KindTv, channel);
+        return ch.InUse() ? ch.Frequency : 0u;
+    };
+    uint32_t before = tvFrequency(0);
+
+    responder_.Queue(Answer::Cancel);
+    main_->Run(Command::PresetTv, 17);
+    ASSERT_NE(main_->CurrentSheet(), nullptr);
+    EXPECT_EQ(main_->CurrentSheet()->CallText(), "[St_CCBank]GI_Sheet_TVCH,30");
+    EXPECT_EQ(tvFrequency(0), before);
+    EXPECT_FALSE(main_->Modified());
+
+    responder_.Queue(Answer::Ok);
+    main_->Run(Command::PresetTv, 17);
+    ASSERT_EQ(questions().size(), 2u);
+    EXPECT_EQ(questions()[1], "All TV CH will be replaced with 'USA' table.\nAre you Sure ?");
+    EXPECT_EQ(tvFrequency(0), 59750000u);
+    EXPECT_TRUE(main_->Modified());
+}
