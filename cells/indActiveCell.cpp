@@ -1,7 +1,5 @@
 #include "cells/indActiveCell.h"
 
-#include "cells/indDestination.h"
-
 #include "cells/AutoWriteOrder.h"
 #include "cells/BandIndex.h"
 #include "cells/CellFormat.h"
@@ -13,12 +11,14 @@
 #include "cells/VoiceTrack.h"
 #include "cells/cmcMainOps.h"
 #include "cells/indBankIndex.h"
+#include "cells/indDestination.h"
 #include "image/cmcEeprom.h"
 #include "markup/NameTables.h"
 #include "markup/clsSheetCellId.h"
 #include "markup/cmcCellObj.h"
 #include "markup/cmcFCache.h"
 #include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
 #include "shell/cmcEvMan.h"
 #include "shell/indEnviron.h"
 #include "text/cmcGTex.h"
@@ -704,7 +704,11 @@ void indActiveCell::menuItem(Call& call, int32_t logic)
     case CL_Menu_File_Recent: {
         bool present = settings && a >= 0 && a < settings->Recent.Count();
         if (present) {
-            id.outputText = "&" + std::to_string(a + 1) + " " + settings->Recent.Entry(a);
+            // By name alone when in the current folder; a "&" in a name is a letter, not a key.
+            std::string name = platform::fileNameToText(settings->Recent.Entry(a, settings->CurrentDirectory));
+            for (size_t at = name.find('&'); at != std::string::npos; at = name.find('&', at + 2))
+                name.insert(at, 1, '&');
+            id.outputText = "&" + std::to_string(a + 1) + " " + name;
             cell.SetFlag(kTextReplaced, true);
         } else {
             available = false;

@@ -1,5 +1,6 @@
 #include "TextCodec.h"
 
+#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -70,6 +71,13 @@ std::string fromQString(const QString& text)
 }
 
 std::string toUtf8(std::string_view bytes) { return toQString(bytes).toStdString(); }
+
+std::string fileNameToText(const std::string& fileName)
+{
+    return fromQString(QFile::decodeName(QByteArray::fromStdString(fileName)));
+}
+
+std::string textToFileName(const std::string& text) { return QFile::encodeName(toQString(text)).toStdString(); }
 
 bool isLeadByte(unsigned char byte)
 {

@@ -18,6 +18,11 @@ void setTextEncoding(TextEncoding encoding);
 [[nodiscard]] std::string fromQString(const QString& text);
 [[nodiscard]] std::string toUtf8(std::string_view bytes);
 
+// File names are in the file system's encoding (UTF-8 on Linux); captions and questions that
+// show them are overlay text.
+[[nodiscard]] std::string fileNameToText(const std::string& fileName);
+[[nodiscard]] std::string textToFileName(const std::string& text);
+
 // The multibyte lead-byte test of the code page in use: Shift-JIS lead bytes while the
 // Japanese overlay is in use, none otherwise.
 [[nodiscard]] bool isLeadByte(unsigned char byte);

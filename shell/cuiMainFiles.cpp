@@ -72,16 +72,8 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
     });
 }
 
-// File names are in the file system's encoding; the question and the title are overlay text.
-std::string asOverlayText(const std::string& fileName)
-{
-    return platform::fromQString(QFile::decodeName(QByteArray::fromStdString(fileName)));
-}
-
-std::string asFileName(const std::string& overlayText)
-{
-    return QFile::encodeName(platform::toQString(overlayText)).toStdString();
-}
+std::string asOverlayText(const std::string& fileName) { return platform::fileNameToText(fileName); }
+std::string asFileName(const std::string& overlayText) { return platform::textToFileName(overlayText); }
 
 std::string replaceFirst(std::string text, const std::string& placeholder, const std::string& value)
 {

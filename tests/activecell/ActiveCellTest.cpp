@@ -17,6 +17,7 @@
 #include "markup/cmcCellObj.h"
 #include "markup/cmcFCache.h"
 #include "shell/cmcEvMan.h"
+#include "shell/indEnviron.h"
 
 #include <gtest/gtest.h>
 
@@ -465,3 +466,22 @@ TEST(ActiveCellCategories, UnknownCategoryIsReported)
 }
 
 } // namespace
+
+TEST_F(ActiveCell, RecentFileEntriesShowNamesInTheCurrentFolderAloneAndKeepAmpersands)
+{
+    indEnviron settings("Ferx Pelrun Recent Menu Test", "", {}, [] { return indEnviron::ScreenSize{}; });
+    settings.ValidMarker = 0; // nothing of this test is stored
+    settings.CurrentDirectory = "/home/u/radio";
+    settings.Recent.AddToFront("/home/u/other/club.icf");
+    settings.Recent.AddToFront("/home/u/radio/Tom & Jerry.icf");
+    indActiveCell::Services services;
+    services.ops = &ops_;
+    services.settings = &settings;
+    services.cache = &cache_;
+    logic_ = std::make_unique<indActiveCell>(services);
+
+    EXPECT_EQ(call(CT_Null, CL_Menu_File_Recent, 0).text, "&1 Tom && Jerry.icf");
+    EXPECT_EQ(call(CT_Null, CL_Menu_File_Recent, 1).text, "&2 /home/u/other/club.icf");
+    call(CT_Null, CL_Menu_File_Recent, 2);
+    EXPECT_TRUE(cell_.Flag(1) && cell_.Flag(2)) << "a third entry does not exist: hidden and disabled";
+}
