@@ -2,6 +2,8 @@
 // its tree then shows, for many files.
 #include "cli/Command.h"
 
+#include "cli/CliSession.h"
+
 #include "cells/cmcStandaloneOps.h"
 #include "cells/indActiveCell.h"
 #include "cells/indDestination.h"
@@ -21,21 +23,6 @@
 namespace {
 
 constexpr const char* kName = "pelrun-cli check";
-
-// The box as one line: "File error." and its text separated by a blank.
-std::string oneLine(const std::string& text)
-{
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() != ' ')
-                line += ' ';
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
 
 std::optional<int> destinationCode(const std::string& text)
 {
@@ -73,29 +60,19 @@ int run(const std::vector<std::string>& args)
     DestinationState state{destination.Code(), destination.RxExpansion(), destination.FccInhibit()};
 
     platform::setTextEncoding(platform::TextEncoding::Windows1252);
-    cmcGTex store;
-    store.AttachOverlay(kOverlayEnglish);
-    SetGTex(&store);
-    cmcEvMan events;
-    SetEvMan(&events);
-    std::string shown;
-    platform::MessageHandler previous = platform::setMessageHandler([&shown](const platform::MessageRequest& box) {
-        shown += box.text;
-        return platform::Answer::Ok;
-    });
+    CliSession session;
 
     bool fileError = false, errorMark = false;
     for (const std::string& file : files) {
-        shown.clear();
         cmcEeprom image;
         image.SetSize(int32_t(indMain::kImageSize));
-        if (indMain::LoadCloneFile(file, image, destination, &events) != 0) {
+        if (indMain::LoadCloneFile(file, image, destination, &session.Events()) != 0) {
             fileError = true;
-            std::fprintf(stderr, "%s: %s\n", file.c_str(), platform::toUtf8(oneLine(shown)).c_str());
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), session.TakeShown().c_str());
             continue;
         }
         cmcStandaloneOps ops(image);
-        cmcFCache cache(&store);
+        cmcFCache cache(&session.Store());
         indActiveCell::Services services;
         services.ops = &ops;
         services.destination = [state] { return state; };
@@ -110,9 +87,6 @@ int run(const std::vector<std::string>& args)
         }
     }
 
-    platform::setMessageHandler(std::move(previous));
-    SetEvMan(nullptr);
-    SetGTex(nullptr);
     return fileError ? 1 : errorMark ? 2 : 0;
 }
 

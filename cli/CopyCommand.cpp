@@ -1,6 +1,8 @@
 // pelrun-cli copy: open a clone data file and save it again, as the desktop program would.
 #include "cli/Command.h"
 
+#include "cli/CliSession.h"
+
 #include "image/CloneMap.h"
 #include "image/cmcEeprom.h"
 #include "platform/MessageBox.h"
@@ -12,51 +14,23 @@
 
 namespace {
 
-// The box as one line: "File error." and its text separated by a blank.
-std::string oneLine(const std::string& text)
-{
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() != ' ')
-                line += ' ';
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
-
 int run(const std::vector<std::string>& args)
 {
     if (args.size() != 2) {
         std::fprintf(stderr, "pelrun-cli copy: needs IN and OUT (see --help)\n");
         return 2;
     }
-    platform::setTextEncoding(platform::TextEncoding::Windows1252);
-    cmcGTex store;
-    store.AttachOverlay(kOverlayEnglish);
-    SetGTex(&store);
-
-    std::string shown;
-    platform::MessageHandler previous = platform::setMessageHandler([&shown](const platform::MessageRequest& box) {
-        shown += box.text;
-        return platform::Answer::Ok;
-    });
-
+    CliSession session;
     int status = 0;
     cmcEeprom image;
     image.SetSize(int32_t(indMain::kImageSize));
     if (clonemap::ReadChecked(args[0], image) != 0) {
-        std::fprintf(stderr, "%s: %s\n", args[0].c_str(), platform::toUtf8(oneLine(shown)).c_str());
+        std::fprintf(stderr, "%s: %s\n", args[0].c_str(), session.TakeShown().c_str());
         status = 1;
     } else if (clonemap::WriteFile(args[1], image) != 0) {
-        std::fprintf(stderr, "%s: %s\n", args[1].c_str(), platform::toUtf8(oneLine(shown)).c_str());
+        std::fprintf(stderr, "%s: %s\n", args[1].c_str(), session.TakeShown().c_str());
         status = 1;
     }
-
-    platform::setMessageHandler(std::move(previous));
-    SetGTex(nullptr);
     return status;
 }
 

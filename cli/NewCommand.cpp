@@ -1,6 +1,8 @@
 // pelrun-cli new: the new document of a destination, saved as the desktop program saves it.
 #include "cli/Command.h"
 
+#include "cli/CliSession.h"
+
 #include "cells/DestinationFixUp.h"
 #include "cells/NewDocument.h"
 #include "cells/indDestination.h"
@@ -20,15 +22,6 @@ namespace {
 
 constexpr const char* kName = "pelrun-cli new";
 
-std::optional<int> number(const std::string& text, int low, int high)
-{
-    char* end = nullptr;
-    long n = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != 0 || n < low || n > high)
-        return std::nullopt;
-    return int(n);
-}
-
 // The stored setup as the desktop program starts with it: destination 0 when none is stored.
 indDestination storedDestination()
 {
@@ -39,19 +32,6 @@ indDestination storedDestination()
             return indDestination(data.destination, data.rxExpansion != 0, data.fccInhibit != 0);
     }
     return indDestination(0);
-}
-
-// A message box as one line: its lines separated by blanks.
-std::string oneLine(const std::string& text)
-{
-    std::string line;
-    for (char c : text) {
-        if (c != '\n')
-            line += c;
-        else if (!line.empty() && line.back() != ' ')
-            line += ' ';
-    }
-    return line;
 }
 
 int run(const std::vector<std::string>& args)
@@ -69,7 +49,7 @@ int run(const std::vector<std::string>& args)
             const std::string& value = args[++i];
             if (a == "-o") {
                 output = value;
-            } else if (!(destination = number(value, 0, 15))) {
+            } else if (!(destination = CliNumber(value, 0, 15))) {
                 std::fprintf(stderr, "%s: --destination must be a number from 0 to 15\n", kName);
                 return 2;
             }
@@ -89,16 +69,7 @@ int run(const std::vector<std::string>& args)
     if (rxExpansion)
         target.SetRxExpansion(true);
 
-    platform::setTextEncoding(platform::TextEncoding::Windows1252);
-    cmcGTex store;
-    store.AttachOverlay(kOverlayEnglish);
-    SetGTex(&store);
-    std::string shown;
-    platform::MessageHandler previous =
-        platform::setMessageHandler([&shown](const platform::MessageRequest& box) {
-            shown += box.text;
-            return platform::Answer::Ok;
-        });
+    CliSession session;
 
     cmcEeprom defaults, document;
     BuildNewDocumentImage(defaults, target.Code());
@@ -106,10 +77,7 @@ int run(const std::vector<std::string>& args)
     ApplyDestinationFixUp(document, defaults, target, {}, nullptr);
     int code = clonemap::WriteFile(output, document);
     if (code != 0)
-        std::fprintf(stderr, "%s: %s\n", output.c_str(), platform::toUtf8(oneLine(shown)).c_str());
-
-    platform::setMessageHandler(std::move(previous));
-    SetGTex(nullptr);
+        std::fprintf(stderr, "%s: %s\n", output.c_str(), session.TakeShown().c_str());
     return code == 0 ? 0 : 1;
 }
 

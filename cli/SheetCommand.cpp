@@ -1,6 +1,8 @@
 // pelrun-cli sheet: a sheet of a clone data file as text, built as the desktop program builds it.
 #include "cli/Command.h"
 
+#include "cli/CliSession.h"
+
 #include "cells/HeadlessSheet.h"
 #include "cells/indActiveCell.h"
 #include "cells/indCallSheet.h"
@@ -23,15 +25,6 @@ namespace {
 
 constexpr const char* kName = "pelrun-cli sheet";
 
-std::optional<int> number(const std::string& text, int low, int high)
-{
-    char* end = nullptr;
-    long n = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != 0 || n < low || n > high)
-        return std::nullopt;
-    return int(n);
-}
-
 // The destination state the desktop program would use: the stored setup, or none.
 DestinationState storedDestination()
 {
@@ -52,7 +45,7 @@ int run(const std::vector<std::string>& args)
                 std::fprintf(stderr, "%s: %s needs a value\n", kName, a.c_str());
                 return 2;
             }
-            std::optional<int> n = a == "--destination" ? number(args[++i], 0, 16) : number(args[++i], 0, 1);
+            std::optional<int> n = a == "--destination" ? CliNumber(args[++i], 0, 16) : CliNumber(args[++i], 0, 1);
             if (!n) {
                 std::fprintf(stderr, "%s: %s must be %s\n", kName, a.c_str(),
                              a == "--destination" ? "a number from 0 to 16" : "0 or 1");
@@ -88,45 +81,25 @@ int run(const std::vector<std::string>& args)
         state.fccInhibit = state.fccInhibit || fccInhibit;
     }
 
-    const bool japanese = language == 1;
-    platform::setTextEncoding(japanese ? platform::TextEncoding::ShiftJis : platform::TextEncoding::Windows1252);
-    cmcGTex store;
-    store.AttachOverlay(japanese ? kOverlayJapanese : kOverlayEnglish);
-    SetGTex(&store);
-    cmcEvMan events;
-    SetEvMan(&events);
-    std::string shown;
-    platform::MessageHandler previous = platform::setMessageHandler([&shown](const platform::MessageRequest& box) {
-        shown += box.text;
-        return platform::Answer::Ok;
-    });
-    auto finish = [&](int status) {
-        platform::setMessageHandler(std::move(previous));
-        SetEvMan(nullptr);
-        SetGTex(nullptr);
-        return status;
-    };
+    CliSession session(language);
 
     SheetCall call = ParseSheetCall(positional[1]);
     for (const char* suffix : {"_Style", "_BasicCell", "_Cells"})
-        if (call.key.empty() || !store.HasKey(call.key + suffix)) {
+        if (call.key.empty() || !session.Store().HasKey(call.key + suffix)) {
             std::fprintf(stderr, "%s: no sheet '%s' in the texts\n", kName, call.key.c_str());
-            return finish(2);
+            return 2;
         }
 
     cmcEeprom image;
     image.SetSize(int32_t(indMain::kImageSize));
     indDestination destinationOfFile(state.destination, state.rxExpansion, state.fccInhibit);
-    if (indMain::LoadCloneFile(positional[0], image, destinationOfFile, &events) != 0) {
-        std::string line;
-        for (char c : shown)
-            line += c == '\n' ? ' ' : c;
-        std::fprintf(stderr, "%s\n", platform::toUtf8(line).c_str());
-        return finish(1);
+    if (indMain::LoadCloneFile(positional[0], image, destinationOfFile, &session.Events()) != 0) {
+        std::fprintf(stderr, "%s\n", session.TakeShown().c_str());
+        return 1;
     }
 
     cmcStandaloneOps ops(image);
-    cmcFCache cache(&store);
+    cmcFCache cache(&session.Store());
     indActiveCell::Services services;
     services.ops = &ops;
     services.destination = [state] { return state; };
@@ -140,7 +113,7 @@ int run(const std::vector<std::string>& args)
         for (const std::string& line : SheetTextLines(*sheet, logic))
             std::printf("%s\n", line.c_str());
     }
-    return finish(0);
+    return 0;
 }
 
 const CliRegistration registration{CliCommand{
