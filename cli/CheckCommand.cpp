@@ -9,12 +9,10 @@
 #include "cells/indDestination.h"
 #include "image/cmcEeprom.h"
 #include "markup/cmcFCache.h"
-#include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
 #include "shell/WarningChecks.h"
 #include "shell/cmcEvMan.h"
 #include "shell/indMain.h"
-#include "text/cmcGTex.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +57,6 @@ int run(const std::vector<std::string>& args)
     indDestination destination = code ? indDestination(*code) : indMain::StoredDestination();
     DestinationState state{destination.Code(), destination.RxExpansion(), destination.FccInhibit()};
 
-    platform::setTextEncoding(platform::TextEncoding::Windows1252);
     CliSession session;
 
     bool fileError = false, errorMark = false;

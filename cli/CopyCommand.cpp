@@ -5,10 +5,7 @@
 
 #include "image/CloneMap.h"
 #include "image/cmcEeprom.h"
-#include "platform/MessageBox.h"
-#include "platform/TextCodec.h"
 #include "shell/indMain.h"
-#include "text/cmcGTex.h"
 
 #include <cstdio>
 

@@ -8,14 +8,10 @@
 #include "cells/indDestination.h"
 #include "image/CloneMap.h"
 #include "image/cmcEeprom.h"
-#include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
-#include "platform/TextCodec.h"
 #include "shell/indEnviron.h"
-#include "text/cmcGTex.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 namespace {
