@@ -38,7 +38,7 @@ void ApplyItem(cmcCellObj& cell, std::string_view item);
 
 // Up to seven comma-separated fields: character set, face, colour, height, size, style, pitch.
 // Empty fields and unknown names leave their property as it is.
-void ParseFont(std::string_view specification, cmcFont& font);
+void ParseFont(std::string_view fields, cmcFont& font);
 
 // "[kind]key,parameters": kind and parameters may be absent (then empty).
 struct SheetCall {
