@@ -1,10 +1,13 @@
 #include "app/SheetWindow.h"
 
 #include "app/Icons.h"
-#include "cells/indCallSheet.h"
+#include "cells/ReceiverSheets.h"
 #include "markup/CellParser.h"
 #include "markup/cuiSheet.h"
 #include "platform/TextCodec.h"
+#include "shell/Globals.h"
+#include "shell/indEnviron.h"
+#include "shell/indMain.h"
 #include "text/cmcGTex.h"
 #include "ui/QtImageList.h"
 #include "ui/cuiGrid.h"
@@ -20,7 +23,7 @@ SheetWindow::SheetWindow(const std::string& callText, int fontPercentage, QWidge
     panel_ = new cuiSheetPanel(this);
     setCentralWidget(panel_);
     resize(1000, 640);
-    sheet_ = CreateSheetForCall(*panel_, callText, marks_.get());
+    sheet_ = CreateSheetForCallText(*panel_, callText, marks_.get(), Environ().Destination, Main().CurrentImage());
     sheet_->SetViewFontPercentage(fontPercentage);
     sheet_->Build();
     if (panel_->Grid())

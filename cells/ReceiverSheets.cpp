@@ -1,8 +1,10 @@
 #include "cells/ReceiverSheets.h"
 
+#include "cells/indCallSheet.h"
 #include "cells/iuiSh_ColCutBankNmb.h"
 #include "cells/iuiSh_ColCutNmb.h"
 #include "cells/iuiSh_Common.h"
+#include "markup/CellParser.h"
 #include "text/cmcGTex.h"
 
 #include <cstdlib>
@@ -42,4 +44,18 @@ std::string BlockLineOrEmpty(cmcGTex& store, const std::string& key, int n)
             return line;
     }
     return {};
+}
+
+std::unique_ptr<cuiSheet> CreateSheetForCallText(cmcSheetHost& owner, const std::string& callText,
+                                                 const cmcImageList* markImages, int destination,
+                                                 const cmcEeprom& image)
+{
+    SheetCall call = ParseSheetCall(callText);
+    std::unique_ptr<cuiSheet> sheet =
+        CreateReceiverSheet(call.kind, owner, nullptr, call.key, markImages, destination, image);
+    if (!sheet)
+        sheet = CreateSheetForCall(owner, callText, markImages);
+    sheet->SetCallText(callText);
+    sheet->SetParameters(call.parameters);
+    return sheet;
 }

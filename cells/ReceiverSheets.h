@@ -19,6 +19,13 @@ class cuiSheet;
                                                             const cmcImageList* markImages, int destination,
                                                             const cmcEeprom& image);
 
+// The sheet a call text opens, made as the main window makes it: the receiver's sheet for the
+// call's style (column cuts and all), else the plain sheet of the call. Call text and parameters
+// are set; the caller sets font and handler, then builds it.
+[[nodiscard]] std::unique_ptr<cuiSheet> CreateSheetForCallText(cmcSheetHost& owner, const std::string& callText,
+                                                               const cmcImageList* markImages, int destination,
+                                                               const cmcEeprom& image);
+
 // Number `position` (from 0) of a sheet's comma-separated parameter text, as a decimal; 0 when
 // it is missing.
 [[nodiscard]] int SheetParameterNumber(const std::string& parameters, int position);

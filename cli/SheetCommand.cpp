@@ -4,6 +4,7 @@
 #include "cli/CliSession.h"
 
 #include "cells/HeadlessSheet.h"
+#include "cells/ReceiverSheets.h"
 #include "cells/indActiveCell.h"
 #include "cells/indCallSheet.h"
 #include "cells/indDestination.h"
@@ -107,7 +108,8 @@ int run(const std::vector<std::string>& args)
     indActiveCell logic(services);
     {
         cmcHeadlessHost host;
-        std::unique_ptr<indCallSheet> sheet = CreateSheetForCall(host, positional[1], nullptr);
+        std::unique_ptr<cuiSheet> sheet =
+            CreateSheetForCallText(host, positional[1], nullptr, state.destination, image);
         sheet->SetHandler(&logic);
         sheet->Build();
         for (const std::string& line : SheetTextLines(*sheet, logic))

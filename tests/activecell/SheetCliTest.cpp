@@ -68,6 +68,16 @@ TEST_F(SheetCli, SecondHundredStartsAtChannel100)
     EXPECT_TRUE(lines[104].startsWith("199\t")) << lines[104].toStdString();
 }
 
+TEST_F(SheetCli, TheTrainColumnIsCutOutsideJapaneseDestinations)
+{
+    for (const char* destination : {"0", "1"}) {
+        CliRun run = cli({"sheet", file_, "[St_ColCut]GI_Sheet_MemoryCH,0,0", "--destination", destination});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        QByteArray captions = run.out.split('\n').value(3);
+        EXPECT_EQ(captions.contains("\tTrain\t"), QByteArray(destination) == "0") << destination;
+    }
+}
+
 TEST_F(SheetCli, BadFileAndBadUsage)
 {
     QFile bad(dir_.path() + "/bad.icf");
