@@ -8,8 +8,7 @@
 #include "cells/indDestination.h"
 #include "image/CloneMap.h"
 #include "image/cmcEeprom.h"
-#include "platform/SettingsStore.h"
-#include "shell/indEnviron.h"
+#include "shell/indMain.h"
 
 #include <cstdio>
 #include <optional>
@@ -21,13 +20,8 @@ constexpr const char* kName = "pelrun-cli new";
 // The stored setup as the desktop program starts with it: destination 0 when none is stored.
 indDestination storedDestination()
 {
-    platform::SettingsStore store(platform::SettingsStore::Scope::User);
-    if (std::optional<int32_t> etc = store.readInt("Setup", "Etc Data")) {
-        indEnviron::EtcData data = indEnviron::UnpackEtcData(uint32_t(*etc));
-        if (data.destination < 16)
-            return indDestination(data.destination, data.rxExpansion != 0, data.fccInhibit != 0);
-    }
-    return indDestination(0);
+    indDestination stored = indMain::StoredDestination();
+    return stored.Code() < 16 ? stored : indDestination(0);
 }
 
 int run(const std::vector<std::string>& args)
