@@ -7,7 +7,7 @@
 #include "platform/TextCodec.h"
 #include "shell/WindowBounds.h"
 #include "shell/cuiMain.h"
-#include "shell/indEnviron.h"
+#include "base/indEnviron.h"
 #include "text/cmcGTex.h"
 #include "ui/FontMap.h"
 #include "ui/QtImageList.h"

@@ -2,9 +2,9 @@
 
 #include "cells/indActiveCell.h"
 #include "cells/indActiveCell.h"
-#include "shell/Globals.h"
-#include "shell/cmcEvMan.h"
-#include "shell/indEnviron.h"
+#include "base/Environ.h"
+#include "base/cmcEvMan.h"
+#include "base/indEnviron.h"
 #include "shell/indMain.h"
 #include "text/cmcGTex.h"
 

@@ -9,7 +9,7 @@
 #include "cells/indDestination.h"
 #include "image/CloneMap.h"
 #include "image/cmcEeprom.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "image/cmcEeprom.h"
 #include "image/data/DestinationTables.h"
 #include "image/data/RxCodes.h"
-#include "shell/indMain.h"
+#include "image/ReceiverModel.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ template <typename Row> void put(cmcEeprom& image, int32_t address, const Row& r
 void BuildNewDocumentImage(cmcEeprom& image, int destination)
 {
     const int v = destination >= 0 && destination < imagedata::kDestinations ? destination : 0;
-    image.SetSize(int32_t(indMain::kImageSize));
+    image.SetSize(int32_t(receiver::kImageSize));
 
     fill(image, 0, kMapEnd - 1, 0);
     fill(image, imagemap::kBankLinkIndex, imagemap::kBankLinkIndex + kBankLinkIndexBytes - 1, 0xFF);

@@ -19,8 +19,8 @@
 #include "markup/cmcFCache.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
-#include "shell/cmcEvMan.h"
-#include "shell/indEnviron.h"
+#include "base/cmcEvMan.h"
+#include "base/indEnviron.h"
 #include "text/cmcGTex.h"
 
 #include <cstdlib>

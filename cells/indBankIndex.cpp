@@ -2,7 +2,7 @@
 
 #include "cells/ImageMap.h"
 #include "image/cmcEeprom.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 
 using namespace imagemap;
 

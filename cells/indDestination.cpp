@@ -3,8 +3,8 @@
 #include "cells/BandIndex.h"
 #include "image/data/DestinationTables.h"
 #include "image/data/RxCodes.h"
-#include "shell/Globals.h"
-#include "shell/indEnviron.h"
+#include "base/Environ.h"
+#include "base/indEnviron.h"
 
 #include <array>
 #include <initializer_list>

@@ -11,7 +11,7 @@
 #include "markup/cmcFCache.h"
 #include "platform/TextCodec.h"
 #include "shell/WarningChecks.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "shell/indMain.h"
 
 #include <cstdio>

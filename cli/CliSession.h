@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/MessageBox.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "text/cmcGTex.h"
 
 #include <optional>

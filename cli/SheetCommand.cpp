@@ -14,7 +14,7 @@
 #include "markup/cmcFCache.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "shell/indMain.h"
 #include "text/cmcGTex.h"
 

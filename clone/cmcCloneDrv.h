@@ -2,8 +2,8 @@
 
 #include "clone/cmcComm.h"
 #include "image/cmcEeprom.h"
-#include "shell/cmcBuff.h"
-#include "shell/cmcTask.h"
+#include "base/cmcBuff.h"
+#include "base/cmcTask.h"
 
 #include <chrono>
 #include <cstdint>

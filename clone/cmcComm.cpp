@@ -1,7 +1,7 @@
 #include "clone/cmcComm.h"
 
 #include "platform/TextCodec.h"
-#include "shell/cmcTask.h"
+#include "base/cmcTask.h"
 
 #include <algorithm>
 

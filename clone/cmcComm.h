@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/SerialDevice.h"
-#include "shell/cmcBuff.h"
+#include "base/cmcBuff.h"
 
 #include <cstdint>
 #include <memory>

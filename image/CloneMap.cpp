@@ -1,7 +1,7 @@
 #include "image/CloneMap.h"
 
 #include "image/cmcEeprom.h"
-#include "shell/indMain.h"
+#include "image/ReceiverModel.h"
 
 namespace clonemap {
 
@@ -31,7 +31,7 @@ int ReadChecked(const std::string& fileName, cmcEeprom& image)
     scratch.SetSize(image.GetSize());
     cmcIcfFile file;
     file.SetImage(&scratch);
-    file.SetModel(indMain::kModelCode, indMain::kModelSubCode);
+    file.SetModel(receiver::kModelCode, receiver::kModelSubCode);
     int code = file.Read(fileName);
     if (code != cmcIcfFile::kOk)
         return code;
@@ -52,7 +52,7 @@ int WriteFile(const std::string& fileName, cmcEeprom& image)
 {
     cmcIcfFile file;
     file.SetImage(&image);
-    file.SetModel(indMain::kModelCode, indMain::kModelSubCode);
+    file.SetModel(receiver::kModelCode, receiver::kModelSubCode);
     file.SetComment(CloneComment(image));
     return file.Write(fileName, kRanges);
 }

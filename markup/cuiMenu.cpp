@@ -3,7 +3,7 @@
 #include "markup/CellParser.h"
 #include "markup/NestedBody.h"
 #include "markup/clsSheetCellId.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "text/cmcGTex.h"
 
 #include <cstring>

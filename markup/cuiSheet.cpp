@@ -4,7 +4,7 @@
 #include "markup/NameTables.h"
 #include "platform/Clock.h"
 #include "platform/Fatal.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "text/cmcGTex.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "markup/CellParser.h"
 #include "markup/clsSheetCellId.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "text/cmcGTex.h"
 
 cuiToolBar::cuiToolBar(int32_t ownerId, cmcToolBarPort& toolBar, cmcGTex* store, std::string name)

@@ -2,7 +2,7 @@
 
 #include "markup/CellParser.h"
 #include "markup/NestedBody.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "text/cmcGTex.h"
 
 #include <algorithm>

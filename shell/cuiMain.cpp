@@ -13,10 +13,10 @@
 #include "platform/Fatal.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
-#include "shell/Globals.h"
+#include "base/Environ.h"
 #include "shell/WarningChecks.h"
-#include "shell/cmcEvMan.h"
-#include "shell/indEnviron.h"
+#include "base/cmcEvMan.h"
+#include "base/indEnviron.h"
 #include "text/cmcGTex.h"
 
 #include <algorithm>

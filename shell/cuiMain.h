@@ -6,7 +6,7 @@
 #include "markup/cmcFormPort.h"
 #include "markup/cmcTreePort.h"
 #include "platform/MessageBox.h"
-#include "shell/cmcTask.h"
+#include "base/cmcTask.h"
 
 #include <array>
 #include <cstddef>

@@ -7,10 +7,10 @@
 #include "markup/cuiMenu.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
-#include "shell/Globals.h"
-#include "shell/cmcEvMan.h"
+#include "base/Environ.h"
+#include "base/cmcEvMan.h"
 #include "shell/cmcFileDialogs.h"
-#include "shell/indEnviron.h"
+#include "base/indEnviron.h"
 #include "text/cmcGTex.h"
 
 #include <QFile>

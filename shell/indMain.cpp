@@ -14,10 +14,11 @@
 #include "markup/NestedBody.h"
 #include "markup/cmcCellObj.h"
 #include "markup/cuiSheet.h"
+#include "platform/Fatal.h"
 #include "platform/SettingsStore.h"
-#include "shell/Globals.h"
-#include "shell/cmcEvMan.h"
-#include "shell/indEnviron.h"
+#include "base/Environ.h"
+#include "base/cmcEvMan.h"
+#include "base/indEnviron.h"
 #include "text/cmcGTex.h"
 
 #include <charconv>
@@ -175,3 +176,15 @@ void indMain::LoadPresetTv(int32_t table)
     ModifiedCheck();
     ScheduleWarningRefresh();
 }
+
+namespace {
+indMain* g_main = nullptr;
+} // namespace
+
+indMain& Main()
+{
+    if (!g_main)
+        platform::fatal("The main object does not exist.");
+    return *g_main;
+}
+void SetMain(indMain* main) { g_main = main; }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cells/indDestination.h"
+#include "image/ReceiverModel.h"
 #include "shell/cuiMain.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -13,11 +13,11 @@ class cmcEvMan;
 // its new-document image, its sheet kinds, its name on the tree and its bank captions.
 class indMain : public cuiMain {
 public:
-    static constexpr size_t kImageSize = std::max<size_t>(36864, 38185);
-    static constexpr size_t kRequiredImageSize = 38185;
-    static constexpr uint32_t kMapLastAddress = 30527;
-    static constexpr uint32_t kModelCode = 9881;
-    static constexpr uint32_t kModelSubCode = 1;
+    static constexpr size_t kImageSize = receiver::kImageSize;
+    static constexpr size_t kRequiredImageSize = receiver::kRequiredImageSize;
+    static constexpr uint32_t kMapLastAddress = receiver::kMapLastAddress;
+    static constexpr uint32_t kModelCode = receiver::kModelCode;
+    static constexpr uint32_t kModelSubCode = receiver::kModelSubCode;
     static constexpr int kBankCount = 26;
     static constexpr int kFirstBankItem = 3; // tree item number of bank A
 
@@ -60,3 +60,8 @@ protected:
     void LoadPresetTv(int32_t table) override;
     [[nodiscard]] size_t RequiredImageSize() const override { return kRequiredImageSize; }
 };
+
+// The receiver's main object of the running program: a plain pointer to an object that the
+// program owns; nobody else deletes it.
+indMain& Main();
+void SetMain(indMain* main);

@@ -16,8 +16,8 @@
 #include "markup/clsSheetCellId.h"
 #include "markup/cmcCellObj.h"
 #include "markup/cmcFCache.h"
-#include "shell/cmcEvMan.h"
-#include "shell/indEnviron.h"
+#include "base/cmcEvMan.h"
+#include "base/indEnviron.h"
 
 #include <gtest/gtest.h>
 

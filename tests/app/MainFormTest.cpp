@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 #include "shell/WindowBounds.h"
-#include "shell/indEnviron.h"
+#include "base/indEnviron.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/Texts.h"
 

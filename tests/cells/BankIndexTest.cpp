@@ -2,7 +2,7 @@
 
 #include "cells/datCh.h"
 #include "image/cmcEeprom.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "markup/clsSheetCellId.h"
 #include "markup/cmcCellObj.h"
 #include "markup/cmcFCache.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "tests/support/Texts.h"
 
 #include <gtest/gtest.h>

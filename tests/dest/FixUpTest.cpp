@@ -4,7 +4,7 @@
 #include "cells/ImageMap.h"
 #include "cells/indDestination.h"
 #include "image/CloneMap.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "tests/support/Responder.h"
 #include "tests/support/Texts.h"
 

@@ -9,7 +9,7 @@
 #include "image/cmcEeprom.h"
 #include "markup/CellParser.h"
 #include "markup/NameTables.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "tests/support/Texts.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "image/CloneMap.h"
 #include "image/cmcEeprom.h"
 #include "platform/SettingsStore.h"
-#include "shell/indEnviron.h"
+#include "base/indEnviron.h"
 #include "tests/support/TempSettings.h"
 
 #include <QProcess>

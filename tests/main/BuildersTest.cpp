@@ -6,7 +6,7 @@
 #include "markup/cuiTree.h"
 #include "platform/Clock.h"
 #include "platform/Timers.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "tests/markup/FixtureTexts.h"
 #include "tests/support/Texts.h"
 

@@ -4,7 +4,7 @@
 #include "tests/overlays/OverlaySupport.h"
 
 #include "markup/NameTables.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "tests/sheet/SheetFixture.h"
 #include "tests/support/Texts.h"
 

@@ -5,7 +5,7 @@
 #include "markup/cmcCellObj.h"
 #include "markup/cuiSheet.h"
 #include "platform/Clock.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "text/Overlay.h"
 #include "text/cmcGTex.h"
 #include "ui/cuiGrid.h"

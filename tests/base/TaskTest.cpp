@@ -1,6 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/Timers.h"
-#include "shell/cmcTask.h"
+#include "base/cmcTask.h"
 
 #include <gtest/gtest.h>
 

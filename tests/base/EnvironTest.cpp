@@ -1,5 +1,5 @@
 #include "platform/SettingsStore.h"
-#include "shell/indEnviron.h"
+#include "base/indEnviron.h"
 #include "tests/support/TempSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/cmcBuff.h"
+#include "base/cmcBuff.h"
 
 #include <gtest/gtest.h>
 

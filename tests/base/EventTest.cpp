@@ -1,6 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/Timers.h"
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 
 #include <gtest/gtest.h>
 

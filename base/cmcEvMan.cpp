@@ -1,6 +1,6 @@
-#include "shell/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 
-#include "shell/cmcTask.h"
+#include "base/cmcTask.h"
 
 #include <algorithm>
 

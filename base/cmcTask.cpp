@@ -1,4 +1,4 @@
-#include "shell/cmcTask.h"
+#include "base/cmcTask.h"
 
 #include "platform/Clock.h"
 #include "platform/Timers.h"

@@ -1,4 +1,4 @@
-#include "shell/indEnviron.h"
+#include "base/indEnviron.h"
 
 #include "platform/InstanceLock.h"
 #include "platform/SettingsStore.h"

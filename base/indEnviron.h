@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/cmcRecent.h"
+#include "base/cmcRecent.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "shell/cmcRecent.h"
+#include "base/cmcRecent.h"
 
 #include <gtest/gtest.h>
 
