@@ -6,6 +6,30 @@
 
 namespace platform {
 
+namespace {
+
+// The answer for the standard button that closed a box; a box closed without one (its window's
+// close box) answers as its safe way out would.
+Answer answerFor(QMessageBox::StandardButton pressed, Buttons buttons)
+{
+    switch (pressed) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: break;
+    }
+    switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::OkCancel:
+    case Buttons::YesNoCancel: return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
+
+} // namespace
+
 void installQtMessageBoxes(std::function<QWidget*()> owner)
 {
     setMessageHandler([owner](const MessageRequest& request) {
@@ -35,12 +59,8 @@ void installQtMessageBoxes(std::function<QWidget*()> owner)
             case Answer::No: box.setDefaultButton(QMessageBox::No); break;
             }
         }
-        switch (box.exec()) {
-        case QMessageBox::Yes: return Answer::Yes;
-        case QMessageBox::No: return Answer::No;
-        case QMessageBox::Cancel: return Answer::Cancel;
-        default: return request.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
-        }
+        box.exec();
+        return answerFor(box.standardButton(box.clickedButton()), request.buttons);
     });
 }
 
