@@ -68,7 +68,8 @@ TEST(Destination, ClassifiesBlockedBeforeRestricted)
 TEST(Destination, BroadcastEdgeMovesWithTheDestination)
 {
     for (int d = 0; d <= 16; ++d) {
-        uint32_t x = indDestination(d).Plan().Edges()[3];
+        const indDestination destination(d);
+        uint32_t x = destination.Plan().Edges()[3];
         uint32_t expected = 88000000;
         if (d == 0 || d == 6 || d == 8 || d == 9 || d == 11 || d == 14 || d == 15)
             expected = 76000000;
@@ -76,9 +77,9 @@ TEST(Destination, BroadcastEdgeMovesWithTheDestination)
             expected = 87500000;
         EXPECT_EQ(x, expected) << "destination " << d;
         // The channel records' band lookup and the plan agree at every edge.
-        for (uint32_t edge : indDestination(d).Plan().Edges())
+        for (uint32_t edge : destination.Plan().Edges())
             for (uint32_t f : {edge - 1, edge})
-                EXPECT_EQ(indDestination(d).Band(f), BandIndex(f, d)) << "destination " << d << " f " << f;
+                EXPECT_EQ(destination.Band(f), BandIndex(f, d)) << "destination " << d << " f " << f;
     }
     EXPECT_EQ(indDestination(8).Band(1000000), 1);
     EXPECT_EQ(indDestination(8).Band(120000000), 5);
