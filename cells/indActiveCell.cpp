@@ -283,7 +283,11 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
     case CL_PMenu_CarryDown: call.key = RowDown, call.popup = 0; break;
     case CL_PMenu_Delete: call.key = KeyDelete, call.popup = 0; break;
     case CL_PMenu_Insert: call.key = KeyInsert, call.popup = 0; break;
-    case CL_PMenu_Help: call.popup = 0; break; // help pages open through the main window
+    case CL_PMenu_Help:
+        if (mode == Activation)
+            ops().ShowHelp(cell);
+        call.popup = 0;
+        break;
     default: break;
     }
     const bool clear = call.popup == CL_PMenu_Clear;

@@ -2,6 +2,7 @@
 // timers on the manual clock so that the tree's selection delay and the main task are exact.
 #include "app/HelpWindow.h"
 #include "app/MainForm.h"
+#include "cells/indActiveCell.h"
 #include "markup/NameTables.h"
 #include "markup/clsSheetCellId.h"
 #include "markup/cmcCellObj.h"
@@ -345,6 +346,41 @@ TEST_F(MainWindow, HelpOfACellOpensItsPageByTopicAndSheetKind)
     ASSERT_NE(form_->Help(), nullptr);
     EXPECT_TRUE(form_->Help()->isVisible());
     EXPECT_TRUE(form_->Help()->Browser()->source().toString().endsWith("21.html"));
+}
+
+TEST_F(MainWindow, HelpInACellsPopupMenuOpensThePageOfTheCellsField)
+{
+    InstallProgramActiveCell(*environ_);
+    Open();
+    selectNode(kHundred);
+    advance(200);
+    cuiSheet& sheet = *main_->CurrentSheet();
+    const int32_t tone = LookupLogic("CL_Mch_Decode");
+    std::optional<cmcCellObj> toneCell;
+    for (int32_t c = 0; c < sheet.ColCount() && !toneCell; ++c)
+        if (sheet.CellAt(c, 5).logic == tone) {
+            sheet.SelectCell(c, 5);
+            toneCell = sheet.CellAt(c, 5);
+        }
+    ASSERT_TRUE(toneCell);
+    const int32_t context = main_->HelpContext(*toneCell);
+    ASSERT_GT(context, 1) << "Tone has a page of its own, not the contents";
+
+    form_->activateWindow();
+    QTest::keyClick(form_.get(), Qt::Key_F6);
+    QMenu* popup = form_->SheetPanel()->PopupMenu();
+    ASSERT_NE(popup, nullptr);
+    QAction* help = nullptr;
+    for (QAction* a : popup->actions())
+        if (a->text().section(QLatin1Char('\t'), 0, 0) == "Help")
+            help = a;
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isEnabled());
+    help->trigger();
+    ASSERT_NE(form_->Help(), nullptr);
+    EXPECT_TRUE(form_->Help()->isVisible());
+    EXPECT_TRUE(form_->Help()->Browser()->source().toString().endsWith(QString::number(context) + ".html"))
+        << form_->Help()->Browser()->source().toString().toStdString();
 }
 
 TEST_F(MainWindow, AStoredSplitterPositionBelowEightGivesAnEightPixelPanel)
