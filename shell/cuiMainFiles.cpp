@@ -230,12 +230,19 @@ bool cuiMain::Save(const std::string& name)
     if (name.empty())
         return false;
     std::string file = absolutePath(name);
+    // A failed save leaves the document as it was: its bytes (the fix-up is undone), its
+    // modified flag and its name.
+    cmcEeprom before;
+    before.SetSize(current_.GetSize());
+    before.Assign(current_);
     ApplyDestination(current_);
     {
         BusyCursor busy(dialogs_);
         if (clonemap::WriteFile(file, current_) != cmcIcfFile::kOk) {
-            // The fix-up may have changed the image; what is on disk is still the old file.
-            ModifiedCheck();
+            if (!current_.IsSame(before)) {
+                current_.Assign(before);
+                EvMan().Send(EvImageReplaced);
+            }
             return false;
         }
     }

@@ -391,6 +391,24 @@ TEST_F(FileCommands, AFailedSaveKeepsTheDocumentModifiedUnderItsOldName)
     EXPECT_EQ(responder_.Boxes().at(1).text, "Save changes to base.icf?");
 }
 
+TEST_F(FileCommands, AFailedSaveAsOfAnUntouchedDocumentLeavesItUntouched)
+{
+    cmcEeprom untouched;
+    untouched.SetSize(int32_t(indMain::kImageSize));
+    untouched.Assign(main_->CurrentImage());
+    dialogs_.saveAnswers.push_back(path("no/such/folder/x.icf"));
+    choose({0, 3}); // File > Save As...
+    EXPECT_EQ(questions(), std::vector<std::string>{"File error.\n\nCannot open the file."});
+    EXPECT_FALSE(main_->Modified());
+    EXPECT_TRUE(main_->CurrentImage().IsSame(untouched));
+    EXPECT_EQ(main_->FileName(), "");
+    EXPECT_EQ(title(), "Untitled - Pelrun");
+
+    form_->close(); // nothing to ask about
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(responder_.Boxes().size(), 1u);
+}
+
 TEST_F(FileCommands, TheCloseQueryOffersToSaveAndCancelKeepsTheWindowOpen)
 {
     editComment("LAST");
