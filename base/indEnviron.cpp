@@ -164,14 +164,16 @@ void indEnviron::readCommandLine()
 
 void indEnviron::loadLanguage()
 {
+    // The user's own choice first; the administrator's system file is the default for everyone.
     Language = 0;
-    for (auto scope : {SettingsStore::Scope::System, SettingsStore::Scope::User}) {
+    for (auto scope : {SettingsStore::Scope::User, SettingsStore::Scope::System}) {
         SettingsStore store(scope);
         if (auto v = store.readInt("", "Language")) {
             Language = (*v == 1) ? 1 : 0;
-            return;
+            break;
         }
     }
+    languageRead_ = Language;
 }
 
 void indEnviron::Load()
@@ -210,11 +212,8 @@ void indEnviron::Save()
          store.writeInt("Setup", "Etc Data", int32_t(PackEtcData(Destination, FccInhibit, RxExpansion)));
     store.sync();
 
-    // The language lives machine-wide where that can be written, else with the user.
-    SettingsStore system(SettingsStore::Scope::System);
-    if (!system.writeInt("", "Language", Language) || !system.sync()) {
-        SettingsStore user(SettingsStore::Scope::User);
-        user.writeInt("", "Language", Language);
-        user.sync();
-    }
+    // The system file belongs to the administrator. A language chosen in this run becomes the
+    // user's own; an unchanged one stays where it came from, so a system default keeps applying.
+    if (Language != languageRead_ && store.writeInt("", "Language", Language) && store.sync())
+        languageRead_ = Language;
 }

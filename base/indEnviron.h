@@ -80,6 +80,7 @@ private:
     std::unique_ptr<platform::InstanceLock> lock_;
     std::vector<std::string> arguments_;
     std::function<ScreenSize()> screenSize_;
+    int8_t languageRead_ = 0; // the language found at start, to write back only a change
     bool firstInstance_ = false;
     bool setupNeeded_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSettings>
 
 namespace {
@@ -215,16 +216,47 @@ TEST_F(EnvironTest, SecondInstanceReadsAndWritesNothing)
     EXPECT_EQ(again->ComPort, 5);
 }
 
-TEST_F(EnvironTest, LanguageOtherThanOneReadsAsEnglishAndSystemScopeWins)
+TEST_F(EnvironTest, TheUsersLanguageWinsOverTheSystemsAndOnlyAChangeIsWrittenAndOnlyForTheUser)
 {
     auto setLanguage = [](QSettings::Scope scope, int value) {
         QSettings s(QSettings::NativeFormat, scope, "Ferx", "Pelrun");
         s.setValue("Language", value);
     };
-    setLanguage(QSettings::UserScope, 1);
-    EXPECT_EQ(start()->Language, 1) << "user scope as fallback";
+    auto stored = [](QSettings::Scope scope) {
+        QSettings s(QSettings::NativeFormat, scope, "Ferx", "Pelrun");
+        s.setFallbacksEnabled(false); // the user scope would show the system file's value
+        return s.contains("Language") ? s.value("Language").toInt() : -1;
+    };
+    struct Case {
+        int system, user; // -1: not stored
+        int language;
+    } cases[] = {
+        {-1, -1, 0}, {1, -1, 1}, {-1, 1, 1}, {1, 0, 0}, {0, 1, 1}, {1, 7, 0}, {7, -1, 0},
+    };
+    for (const Case& c : cases) {
+        testsupport::ClearSettings();
+        if (c.system >= 0)
+            setLanguage(QSettings::SystemScope, c.system);
+        if (c.user >= 0)
+            setLanguage(QSettings::UserScope, c.user);
+        EXPECT_EQ(start()->Language, c.language) << "system " << c.system << ", user " << c.user;
+        // A run that leaves the language alone writes it nowhere.
+        EXPECT_EQ(stored(QSettings::SystemScope), c.system);
+        EXPECT_EQ(stored(QSettings::UserScope), c.user);
+    }
+
+    // A language changed in the run goes to the user's file; the system file stays as it was.
     testsupport::ClearSettings();
-    setLanguage(QSettings::SystemScope, 7);
-    setLanguage(QSettings::UserScope, 1);
+    setLanguage(QSettings::SystemScope, 1);
+    start()->Language = 0;
+    EXPECT_EQ(stored(QSettings::UserScope), 0);
+    EXPECT_EQ(stored(QSettings::SystemScope), 1);
     EXPECT_EQ(start()->Language, 0);
+    start()->Language = 0;
+    EXPECT_EQ(stored(QSettings::UserScope), 0);
+
+    testsupport::ClearSettings();
+    start()->Language = 1;
+    EXPECT_EQ(stored(QSettings::UserScope), 1);
+    EXPECT_FALSE(QFile::exists(QSettings(QSettings::NativeFormat, QSettings::SystemScope, "Ferx", "Pelrun").fileName()));
 }
