@@ -114,6 +114,7 @@ std::optional<cmcMainOps::Command> commandOf(int32_t logic)
     case CL_Menu_Clone_Write: return C::CloneWrite;
     case CL_Menu_Clone_Read_SoundData: return C::CloneReadSoundData;
     case CL_Menu_Clone_Write_SoundData: return C::CloneWriteSoundData;
+    case CL_Menu_Clone_Info: return C::CloneInfo;
     case CL_Menu_Clone_Adj: return C::CloneAdj;
     case CL_Menu_TV: return C::PresetTv;
     case CL_Help_About: return C::HelpAbout;
@@ -173,6 +174,24 @@ struct indActiveCell::Call {
 };
 
 indActiveCell::indActiveCell(Services services) : services_(std::move(services)) {}
+
+bool indActiveCell::CanRun(int32_t popupLogic) const
+{
+    switch (popupLogic) {
+    case CL_PMenu_Edit:
+        return kHasValueEditors;
+    case CL_PMenu_Copy: // a copied record is only of use to Paste
+    case CL_PMenu_Paste:
+    case CL_PMenu_CarryUp:
+    case CL_PMenu_CarryDown:
+    case CL_PMenu_Clear:
+    case CL_PMenu_Delete:
+    case CL_PMenu_Insert:
+        return bool(services_.rowCommand);
+    default:
+        return true;
+    }
+}
 
 cmcMainOps& indActiveCell::ops() const { return services_.ops ? *services_.ops : MainOps(); }
 
@@ -274,7 +293,10 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
     id.reselectLogic = cell.logic;
     id.reselectArgument = call.argument;
 
-    // Popup commands arrive as keys; Clear stays a command of its own.
+    // Popup commands arrive as keys; Clear stays a command of its own. One the program cannot
+    // carry out does nothing, as its disabled menu item promises.
+    if (call.popup != 0 && !CanRun(call.popup))
+        call.popup = 0;
     switch (call.popup) {
     case CL_PMenu_Edit: call.key = KeyEnter, call.popup = 0; break;
     case CL_PMenu_Copy: call.key = RowCopy, call.popup = 0; break;
@@ -299,7 +321,7 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
         const bool rowCommand = call.key == RowCopy || call.key == RowPaste || call.key == RowUp ||
                                 call.key == RowDown || call.key == KeyDelete || call.key == KeyInsert || clear;
         if (call.key == RowCopy) {
-            if (!call.row.blank() && call.row.recordKind != 0) {
+            if (CanRun(CL_PMenu_Copy) && !call.row.blank() && call.row.recordKind != 0) {
                 // An auto-write record goes over as a memory channel.
                 int kind = call.category == CT_AmwCh ? datCh::KindChannel : call.row.recordKind;
                 ops().PutRecord(kind, PackRecord(*call.row.record).data());
@@ -739,11 +761,11 @@ void indActiveCell::menuItem(Call& call, int32_t logic)
     if (call.key != KeyEnter)
         return;
     call.result = Consumed;
-    if (logic == CL_Menu_Clone_Info) {
-        EvMan().Queue(kEvCloneInfo);
+    if (!available)
         return;
-    }
-    if (command && available)
+    if (logic == CL_Menu_Clone_Info)
+        EvMan().Queue(kEvCloneInfo);
+    else if (command)
         ops().Run(*command, a);
 }
 
@@ -798,7 +820,7 @@ void indActiveCell::popupItem(Call& call, int32_t logic)
     default:
         break;
     }
-    cell.SetFlag(kDisabled, !enabled);
+    cell.SetFlag(kDisabled, !enabled || !CanRun(logic));
 }
 
 std::optional<indActiveCell::PaintedName> indActiveCell::NameOf(const clsSheetCellId& id)

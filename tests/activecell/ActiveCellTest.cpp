@@ -266,6 +266,32 @@ TEST_F(ActiveCell, PopupCommandsBecomeRowCommands)
     EXPECT_GE(ops_.warningRefreshes, 7);
 }
 
+TEST_F(ActiveCell, WithoutListOperationsTheRowCommandsAreDisabledAndDoNothing)
+{
+    indActiveCell::Services services;
+    services.ops = &ops_;
+    services.destination = [this] { return state_; };
+    services.cache = &cache_;
+    logic_ = std::make_unique<indActiveCell>(services);
+    std::vector<uint8_t> before(image_.Data(), image_.Data() + image_.GetSize());
+
+    cmcCellObj rowCell;
+    rowCell.category = CT_Conv;
+    rowCell.logic = CL_Mch_Mode;
+    clsSheetCellId parent;
+    parent.cell = &rowCell;
+    for (int32_t item : {CL_PMenu_Copy, CL_PMenu_Paste, CL_PMenu_CarryUp, CL_PMenu_CarryDown, CL_PMenu_Clear,
+                         CL_PMenu_Delete, CL_PMenu_Insert, CL_PMenu_Edit, CL_PMenu_Help}) {
+        call(CT_PopupMenu, item, 0, "", 0, 0, 0, nullptr, &parent);
+        EXPECT_EQ(cell_.Flag(2), item != CL_PMenu_Help) << LogicName(item);
+        EXPECT_EQ(logic_->CanRun(item), item == CL_PMenu_Help) << LogicName(item);
+        // Chosen all the same (a menu shown before the state changed): nothing happens.
+        call(CT_Conv, CL_Mch_Mode, 0, "", 0, item, 0, nullptr, nullptr, cmcCellHandler::Activation);
+    }
+    EXPECT_FALSE(ops_.HasRecord(datCh::KindChannel)) << "Copy filled the clipboard that nothing can paste from";
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), image_.Data()));
+}
+
 TEST_F(ActiveCell, ActivationsReportTheirChangesToTheSheet)
 {
     call(CT_Conv, CL_Mch_Dup, 0, "", ' ', 0, 0, nullptr, nullptr, cmcCellHandler::Activation);

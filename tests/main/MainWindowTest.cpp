@@ -383,6 +383,45 @@ TEST_F(MainWindow, HelpInACellsPopupMenuOpensThePageOfTheCellsField)
         << form_->Help()->Browser()->source().toString().toStdString();
 }
 
+TEST_F(MainWindow, CommandsTheProgramCannotCarryOutYetShowDisabled)
+{
+    InstallProgramActiveCell(*environ_);
+    Open();
+    QAction* information = nullptr;
+    for (QAction* a : action({3})->menu()->actions())
+        if (a->text() == "&Information")
+            information = a;
+    ASSERT_NE(information, nullptr);
+    EXPECT_FALSE(information->isEnabled());
+    for (const cuiToolBar::Button& button : main_->ToolBar()->Buttons()) {
+        if (!button.separator) {
+            std::string name = button.hint.substr(0, button.hint.find('\t'));
+            EXPECT_EQ(button.enabled, name == "New" || name == "Open" || name == "Save") << name;
+        }
+    }
+
+    selectNode(kHundred);
+    advance(200);
+    form_->activateWindow();
+    QTest::keyClick(form_.get(), Qt::Key_F6);
+    ASSERT_TRUE(form_->SheetPanel()->Grid()->hasFocus());
+    QMenu* popup = form_->SheetPanel()->PopupMenu();
+    ASSERT_NE(popup, nullptr);
+    std::map<QString, bool> enabled;
+    for (QAction* a : popup->actions())
+        if (!a->isSeparator())
+            enabled[a->text().section(QLatin1Char('\t'), 0, 0)] = a->isEnabled();
+    EXPECT_EQ(enabled, (std::map<QString, bool>{{"Edit...", false},
+                                                 {"Copy", false},
+                                                 {"Paste", false},
+                                                 {"Up", false},
+                                                 {"Down", false},
+                                                 {"Clear", false},
+                                                 {"Delete", false},
+                                                 {"Insert", false},
+                                                 {"Help", true}}));
+}
+
 TEST_F(MainWindow, AStoredSplitterPositionBelowEightGivesAnEightPixelPanel)
 {
     environ_->SplitterPosition = 3;
