@@ -349,7 +349,8 @@ void cuiSheet::FillCells(const std::string& blockKey)
                 if (cell.Has(cmcCellObj::kWiden) || cell.Has(cmcCellObj::kHeighten)) {
                     cmcSize size = measure(canvas, fontOf(cell), cell.text.value_or(std::string()));
                     if (cell.Has(cmcCellObj::kWiden))
-                        colWidths_[size_t(c)] = std::max(colWidths_[size_t(c)], size.width + 8 * s);
+                        colWidths_[size_t(c)] =
+                            std::max(colWidths_[size_t(c)], size.width + 8 * s + markRoom(cell));
                     if (cell.Has(cmcCellObj::kHeighten))
                         rowHeights_[size_t(r)] = std::max(rowHeights_[size_t(r)], size.height + 2 * s);
                 }
@@ -397,6 +398,16 @@ const cmcFont& cuiSheet::fontOf(const cmcCellObj& cell) const
     if (const cmcFont* font = EffectiveFont(*basicCell_))
         return *font;
     return fallback;
+}
+
+int32_t cuiSheet::markRoom(const cmcCellObj& cell) const
+{
+    // A right-aligned value carries its mark at the cell's left edge: beside the widest value
+    // there must be room for it, or the mark covers the first letter.
+    if (!markImages_ || !cell.HasLogic() || cell.HorizontalAlign() != cmcCellObj::Right)
+        return 0;
+    int32_t markWidth = markImages_->Width();
+    return std::max(0, markWidth / 8 + markWidth + 1 - 4) * deviceScale_;
 }
 
 cmcCanvas& cuiSheet::measureCanvas() { return printCanvas_ ? *printCanvas_ : grid_->MeasureCanvas(); }

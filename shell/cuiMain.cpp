@@ -395,10 +395,13 @@ void cuiMain::SetFontSize(int32_t percent)
 
 void cuiMain::About()
 {
-    std::string text = GText("GI_Sys_AppTitleRev", 0) + "\n" + GText("GI_Sys_Maker", 0) +
-                       "\n\nCloning software for the Nimbra receiver: edit its memory channels, banks "
-                       "and settings, and keep them in clone data files.\n\n"
-                       "F6 moves between the tree and the sheet; Alt with an underlined letter opens a menu.";
+    std::string text = GText("GI_Sys_AppTitleRev", 0) + "\n" + GText("GI_Sys_Maker", 0) + "\n";
+    for (int n = 0;; ++n) {
+        std::string line = GText("GI_App_About_Text", n);
+        if (!line.empty() && line[0] == '#')
+            break;
+        text += "\n" + line;
+    }
     platform::showMessage(text, GText("GI_App_About_Caption", 0), platform::Icon::Information);
 }
 

@@ -123,7 +123,8 @@ void QtMenuPort::SetCaption(int32_t item, const std::string& text)
 void QtMenuPort::SetChecked(int32_t item, bool checked)
 {
     if (QAction* action = Action(item)) {
-        action->setCheckable(checked || action->isCheckable());
+        // Checkable only while ticked: an unticked checkable item shows an empty box.
+        action->setCheckable(checked);
         action->setChecked(checked);
     }
 }

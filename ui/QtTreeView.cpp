@@ -7,6 +7,26 @@
 #include <QHeaderView>
 #include <QPainter>
 
+namespace {
+
+// Captions such as "  0 -  99" are padded with blanks to line up with "100 - 199". Blanks that pad
+// (before a digit or another blank) become figure spaces, as wide as a digit in a proportional
+// font; the blanks at the end are dropped.
+QString treeCaption(const std::string& caption)
+{
+    QString text = platform::toQString(caption);
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    text.truncate(end);
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == QLatin1Char(' ') && (text[i + 1].isDigit() || text[i + 1] == QLatin1Char(' ')))
+            text[i] = QChar(0x2007);
+    return text;
+}
+
+} // namespace
+
 QtTreeView::QtTreeView(QList<QIcon> images, QWidget* parent) : QTreeWidget(parent), images_(std::move(images))
 {
     setHeaderHidden(true);
@@ -49,7 +69,7 @@ int32_t QtTreeView::AddNode(int32_t parent, const std::string& caption, int32_t 
 {
     QTreeWidgetItem* parentItem = Item(parent);
     auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(this);
-    item->setText(0, platform::toQString(caption).trimmed());
+    item->setText(0, treeCaption(caption));
     int32_t node = int32_t(nodes_.size());
     nodes_.push_back(Node{item, imageIndex, kNoOverlay});
     updateIcon(node);
@@ -72,7 +92,7 @@ int32_t QtTreeView::NodeOf(const QTreeWidgetItem* item) const
 void QtTreeView::SetCaption(int32_t node, const std::string& caption)
 {
     if (QTreeWidgetItem* item = Item(node))
-        item->setText(0, platform::toQString(caption).trimmed());
+        item->setText(0, treeCaption(caption));
 }
 
 void QtTreeView::SetFont(const cmcFont& font) { setFont(ui::toQFont(font)); }

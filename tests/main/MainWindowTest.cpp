@@ -25,8 +25,10 @@
 #include "ui/cuiSheetPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTest>
@@ -62,6 +64,8 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        texts_ = std::make_unique<testsupport::ScopedTexts>(japanese_ ? testsupport::ScopedTexts::Language::Japanese
+                                                                      : testsupport::ScopedTexts::Language::English);
         testsupport::ClearSettings();
         platform::setClock(&clock_);
         platform::setTimers(&timers_);
@@ -75,6 +79,7 @@ protected:
         environ_->WindowWidth = 900;
         environ_->WindowHeight = 600;
         environ_->SplitterPosition = 180;
+        environ_->Language = japanese_ ? 1 : 0;
     }
 
     void Open()
@@ -127,7 +132,8 @@ protected:
     }
     [[nodiscard]] QAction* action(std::initializer_list<int> path) const { return form_->MenuPort()->Action(item(path)); }
 
-    testsupport::ScopedTexts texts_;
+    bool japanese_ = false;
+    std::unique_ptr<testsupport::ScopedTexts> texts_;
     testsupport::Responder responder_;
     platform::ManualClock clock_;
     platform::ManualTimerService timers_{clock_};
@@ -194,6 +200,11 @@ TEST_F(MainWindow, TreeHasItsNodesPicturesAndTheReceiversName)
     EXPECT_TRUE(tree.Children(tree.FindNodeByCall("[St_CCBank]GI_Sheet_BankCH,28")).empty());
     EXPECT_EQ(form_->TreeView()->Item(tree.FindNodeByCall("[St_CCBank]GI_Sheet_BankCH,3"))->text(0), "A:")
         << "bank captions come from the image's bank names";
+    // Padded captions keep their padding, in blanks as wide as the digits they stand for.
+    const QString figure(QChar(0x2007));
+    EXPECT_EQ(form_->TreeView()->Item(tree.FindNodeByCall("[St_ColCut]GI_Sheet_MemoryCH,0,0"))->text(0),
+              figure + figure + "0 -" + figure + figure + "99");
+    EXPECT_EQ(form_->TreeView()->Item(tree.FindNodeByCall(kHundred))->text(0), "100 -" + figure + "199");
     EXPECT_EQ(shownCall(), "GI_Sheet_TopPage");
 }
 
@@ -455,6 +466,9 @@ TEST_F(MainWindow, FontSizeRebuildsTheSameSheetInPlaceOnTheNextTick)
     EXPECT_EQ(main_->CurrentSheet()->Grid()->TopRow(), top);
     EXPECT_TRUE(action({1, 0, 1})->isChecked());
     EXPECT_FALSE(action({1, 0, 2})->isChecked());
+    // Only the ticked size shows a check box; the one ticked before looks like the others again.
+    for (QAction* size : action({1, 0})->menu()->actions())
+        EXPECT_EQ(size->isCheckable(), size->isChecked()) << size->text().toStdString();
 }
 
 TEST_F(MainWindow, ToolbarAboutHelpAndExitFromTheMenus)
@@ -484,6 +498,72 @@ TEST_F(MainWindow, ToolbarAboutHelpAndExitFromTheMenus)
     EXPECT_FALSE(form_->Help()->isVisible()) << "the help window goes with the program";
     EXPECT_EQ(main_->CurrentSheet(), nullptr);
     EXPECT_EQ(main_->Tree(), nullptr);
+}
+
+TEST_F(MainWindow, TheHelpWindowClosesWithEscapeCtrlWAndItsCloseButton)
+{
+    Open();
+    auto open = [&] {
+        action({6, 0})->trigger(); // Help > Contents
+        HelpWindow* help = form_->Help();
+        EXPECT_TRUE(help && help->isVisible());
+        // The offscreen platform leaves activation to the test, as a window manager would do it.
+        QApplication::setActiveWindow(help);
+        return help;
+    };
+    HelpWindow* help = open();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->CloseButton()->text(), "Close");
+    QTest::keyClick(help->Browser(), Qt::Key_Escape);
+    EXPECT_FALSE(help->isVisible());
+    open();
+    QTest::keyClick(help->Browser(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(help->isVisible());
+    open();
+    QTest::mouseClick(help->CloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_TRUE(form_->isVisible());
+}
+
+class JapaneseMainWindow : public MainWindow {
+protected:
+    JapaneseMainWindow() { japanese_ = true; }
+};
+
+TEST_F(JapaneseMainWindow, TheAboutBoxAndTheHelpWindowSpeakJapanese)
+{
+    Open();
+    action({6, 2})->trigger(); // Help > About
+    ASSERT_EQ(responder_.Boxes().size(), 1u);
+    EXPECT_EQ(platform::toQString(responder_.Boxes()[0].caption), QString::fromUtf8("Pelrun について"));
+    QString text = platform::toQString(responder_.Boxes()[0].text);
+    EXPECT_TRUE(text.startsWith("Pelrun Rev.1.2\nFerx Inc.\n\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("クローンソフトウェア"))) << text.toStdString();
+    EXPECT_FALSE(text.contains("Cloning software"));
+
+    action({6, 0})->trigger();
+    ASSERT_NE(form_->Help(), nullptr);
+    EXPECT_EQ(form_->Help()->CloseButton()->text(), QString::fromUtf8("閉じる"));
+}
+
+TEST_F(JapaneseMainWindow, TheDtcsPolarityColumnHoldsItsWidestValueClearOfTheRule)
+{
+    Open();
+    selectNode(kHundred);
+    advance(200);
+    cuiSheet& sheet = *main_->CurrentSheet();
+    const int32_t polarity = LookupLogic("CL_Mch_DTCS_Polarity");
+    int32_t col = -1;
+    for (int32_t c = 0; c < sheet.ColCount() && col < 0; ++c)
+        if (sheet.CellAt(c, 5).logic == polarity)
+            col = c;
+    ASSERT_GE(col, 0);
+    const cmcFont* font = EffectiveFont(sheet.CellAt(col, 5));
+    ASSERT_NE(font, nullptr);
+    cmcCanvas& canvas = sheet.Grid()->MeasureCanvas();
+    canvas.SetFont(*font);
+    // Right-aligned 4 pixels from the right rule, the widest value keeps 4 pixels from the left.
+    EXPECT_GE(sheet.Grid()->ColWidth(col), canvas.TextExtent("Reverse").width + 8);
 }
 
 TEST_F(MainWindow, ArrowKeysWalkTheTreeAndF6MovesToTheSheet)

@@ -633,7 +633,7 @@ TEST_F(EnglishOverlay, KeysComeInTheirFamiliesOrder)
     std::vector<std::string> k{
         "GI_Sys_AppTitle", "GI_Sys_AppTitleRev", "GI_Sys_Maker", "GI_Sys_MyHelpFile", "GI_App_InitialFile",
         "GI_App_InitialSetup_Form_Caption", "GI_App_InitialSetup_Memo_Caption", "GI_App_InitialSetup_ComPort_Caption",
-        "GI_App_About_Caption", "GI_App_About_Button", "GI_Sys_Dialog_FOpen", "GI_Sys_TreeChangeDelay",
+        "GI_App_About_Caption", "GI_App_About_Button", "GI_App_About_Text", "GI_App_Help_Close", "GI_Sys_Dialog_FOpen", "GI_Sys_TreeChangeDelay",
         "GI_Sys_Printer_PrintingDialog", "GI_Sys_Printer_NoPrinter", "GI_Sys_Printer_FontPoints",
         "GI_Sys_Printer_Margins", "GI_Sys_Printer_FrameFont",
         "GI_Mess_FileSave_Name", "GI_Mess_Confirm_WriteFile", "GI_Mess_Confirm_WriteAnother", "GI_Mess_FileErr_Headline",
