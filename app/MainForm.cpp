@@ -25,11 +25,16 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int kRequestRetryMs = 250;
+} // namespace
+
 MainForm::MainForm(indEnviron& environ, cuiMain* controller, QWidget* parent)
-    : QMainWindow(parent), environ_(environ)
+    : QMainWindow(parent), environ_(environ), controller_(controller)
 {
     QString title = platform::toQString(GText("GI_Sys_AppTitle", 0));
     setWindowTitle(title);
@@ -61,6 +66,22 @@ MainForm::MainForm(indEnviron& environ, cuiMain* controller, QWidget* parent)
         controller->SetFileDialogs(fileDialogs_.get());
         controller->BuildMainWindow(*this);
     }
+}
+
+void MainForm::TakeRequestFromAnotherCopy(const std::optional<std::string>& file)
+{
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(kRequestRetryMs, this, [this, file] { TakeRequestFromAnotherCopy(file); });
+        return;
+    }
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+    if (file && controller_)
+        controller_->Open(*file);
 }
 
 MainForm::~MainForm()

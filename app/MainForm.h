@@ -7,6 +7,8 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class HelpWindow;
 class QLabel;
@@ -47,6 +49,10 @@ public:
 
     // Moves the focus from the tree to the sheet's grid or back.
     void SwitchFocus();
+    // What a second start of the program asks for: the window comes to the front and opens the
+    // file given, as Open does (with the save question first). While a box or dialog waits for
+    // an answer, the request waits for it.
+    void TakeRequestFromAnotherCopy(const std::optional<std::string>& file);
     // Shows the window, lets it settle and saves it as PNG; false when the file cannot be written.
     bool SaveScreenshot(const QString& path);
 
@@ -80,6 +86,7 @@ private:
     void layoutStatusBar();
 
     indEnviron& environ_;
+    cuiMain* controller_ = nullptr;
     cmcFormEvents* events_ = nullptr;
     QList<QIcon> treeImages_;
     QList<QIcon> toolbarImages_;

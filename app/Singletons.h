@@ -1,7 +1,6 @@
 #pragma once
 
 #include "cells/indActiveCell.h"
-#include "cells/indActiveCell.h"
 #include "base/Environ.h"
 #include "base/cmcEvMan.h"
 #include "base/indEnviron.h"
@@ -14,6 +13,9 @@
 // Each registers itself as the global of its kind while it lives.
 class Singletons {
 public:
+    // The name of the instance lock, and of the socket a second copy reaches the first one by.
+    static constexpr const char* kInstanceName = "Ferx Pelrun APP Exclusive Mutex";
+
     Singletons(std::vector<std::string> arguments, std::function<indEnviron::ScreenSize()> screenSize)
         : environ_(std::move(arguments), std::move(screenSize))
     {
@@ -28,7 +30,7 @@ private:
     struct EnvironSlot {
         indEnviron object;
         EnvironSlot(std::vector<std::string> arguments, std::function<indEnviron::ScreenSize()> screenSize)
-            : object("Ferx Pelrun APP Exclusive Mutex", "Software\\Ferx\\Pelrun", std::move(arguments),
+            : object(kInstanceName, "Software\\Ferx\\Pelrun", std::move(arguments),
                      std::move(screenSize))
         {
             SetEnviron(&object);

@@ -9,12 +9,15 @@
 #include "cells/indBankIndex.h"
 #include "image/CloneMap.h"
 #include "platform/Fatal.h"
+#include "platform/InstanceChannel.h"
 #include "platform/MessageBox.h"
 #include "platform/QtMessageBox.h"
 #include "platform/TerminationRequest.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 
 #include <algorithm>
@@ -65,9 +68,25 @@ int main(int argc, char** argv)
         QSize size = screen ? screen->size() : QSize(1024, 768);
         return indEnviron::ScreenSize{size.width(), size.height()};
     });
-    // A second copy leaves silently: no window, no settings read or written.
-    if (!singletons.environ().IsFirstInstance())
+    // A second copy hands its document to the running one (which comes to the front) and leaves:
+    // no window, no settings read or written.
+    if (!singletons.environ().IsFirstInstance()) {
+        platform::InstanceRequest request;
+        if (!document.empty())
+            request = QFile::encodeName(QFileInfo(QFile::decodeName(document.c_str())).absoluteFilePath()).toStdString();
+        platform::handToFirstInstance(Singletons::kInstanceName, request);
         return 0;
+    }
+    // Listening from the start, so that a second copy started meanwhile is not turned away;
+    // what it asks for waits until the main window is there.
+    std::function<void(const platform::InstanceRequest&)> takeRequest;
+    std::vector<platform::InstanceRequest> early;
+    platform::InstanceListener listener(Singletons::kInstanceName, [&](const platform::InstanceRequest& request) {
+        if (takeRequest)
+            takeRequest(request);
+        else
+            early.push_back(request);
+    });
 
     singletons.CreateMain();
     int status = 0;
@@ -101,6 +120,9 @@ int main(int argc, char** argv)
             form.show();
             Main().Open(document);
         }
+        takeRequest = [&form](const platform::InstanceRequest& request) { form.TakeRequestFromAnotherCopy(request); };
+        for (const platform::InstanceRequest& request : early)
+            takeRequest(request);
         if (!sheetOptions.screenshot.empty()) {
             // Development switch: the window with the sheet of a tree node, as a picture.
             form.show();
@@ -116,6 +138,7 @@ int main(int argc, char** argv)
             form.show();
             status = app.exec();
         }
+        takeRequest = nullptr;
         platform::setMessageHandler({});
         onTerminate = [] { QCoreApplication::quit(); };
     }

@@ -1,10 +1,13 @@
 // The desktop program as a user starts it: one copy at a time, settings kept between runs.
+#include "base/indEnviron.h"
+#include "platform/InstanceChannel.h"
 #include "tests/support/TempSettings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -100,4 +103,46 @@ TEST(Cli, TextPrintsALineAndAMissingKeyTakesTheFatalPath)
     ASSERT_TRUE(cli.waitForFinished(10000));
     EXPECT_EQ(cli.exitCode(), 0);
     EXPECT_TRUE(cli.readAllStandardOutput().startsWith("pelrun-cli "));
+}
+
+TEST(Startup, ASecondStartWithAFileHandsItToTheRunningCopy)
+{
+    testsupport::ClearSettings();
+    {
+        // A user who did the initial setup before.
+        indEnviron settings("Ferx Pelrun Startup Test", "", {}, [] { return indEnviron::ScreenSize{1024, 768}; });
+        settings.Destination = 6;
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess cli;
+    cli.start(program("pelrun-cli"), {"new", "--destination", "6", "-o", folder.filePath("handed.icf")});
+    ASSERT_TRUE(cli.waitForFinished(10000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+
+    QProcess first;
+    first.setProcessEnvironment(environment());
+    first.start(program("pelrun"), {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const QString socket = QString::fromStdString(platform::instanceSocketPath("Ferx Pelrun APP Exclusive Mutex"));
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(socket) && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(socket)) << "the first copy listens";
+
+    // Started from the file manager in the file's folder, with the name alone.
+    QProcess second;
+    second.setProcessEnvironment(environment());
+    second.setWorkingDirectory(folder.path());
+    second.start(program("pelrun"), {"handed.icf"});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0);
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Ferx", "Pelrun");
+    EXPECT_EQ(settings.value("Recent File List/Recent0").toString(), folder.filePath("handed.icf"))
+        << "the running copy opened the file by its full name";
 }

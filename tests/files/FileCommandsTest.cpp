@@ -25,6 +25,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -273,6 +275,37 @@ TEST_F(FileCommands, OpeningAnotherFileAsksAboutTheCurrentOneAndYesSavesItThere)
     EXPECT_TRUE(contents(first).contains("#FIRST EDITED\r\n"));
     EXPECT_EQ(comment(), "SECOND");
     EXPECT_EQ(title(), "second.icf - Pelrun");
+}
+
+TEST_F(FileCommands, ASecondStartBringsTheWindowUpAndOpensItsFileAfterTheSaveQuestion)
+{
+    // Without a file the window only comes back.
+    form_->showMinimized();
+    form_->TakeRequestFromAnotherCopy(std::nullopt);
+    EXPECT_FALSE(form_->isMinimized());
+    EXPECT_TRUE(responder_.Boxes().empty());
+    EXPECT_EQ(main_->FileName(), "");
+
+    // With a file while a dialog waits for an answer: the request waits for it, then asks about
+    // the changes as Open does.
+    std::string file = writeFile("handed.icf", "HANDED");
+    editComment("MINE");
+    QDialog busy(form_.get());
+    busy.setModal(true);
+    busy.show();
+    form_->TakeRequestFromAnotherCopy(file);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(responder_.Boxes().empty());
+    EXPECT_EQ(comment(), "MINE");
+    busy.close();
+    responder_.Queue(Answer::No);
+    QElapsedTimer waited;
+    waited.start();
+    while (main_->FileName() != file && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(questions(), std::vector<std::string>{"Save changes to Untitled?"});
+    EXPECT_EQ(main_->FileName(), file);
+    EXPECT_EQ(comment(), "HANDED");
 }
 
 TEST_F(FileCommands, ReopeningTheCurrentFileAsksWithoutANameAndYesGoesToSaveAsFirst)
