@@ -8,7 +8,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "install failed: ${rc}")
 endif()
 foreach(f bin/pelrun bin/pelrun-cli bin/pelrun-rxsim share/applications/pelrun.desktop
-          share/mime/packages/pelrun.xml share/icons/hicolor/scalable/apps/pelrun.svg)
+          share/mime/packages/pelrun.xml share/icons/hicolor/scalable/apps/pelrun.svg
+          share/metainfo/com.ferx.pelrun.metainfo.xml)
   if(NOT EXISTS "${OUT}/usr/${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()
