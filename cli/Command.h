@@ -11,6 +11,9 @@ struct CliCommand {
     const char* summary;
     const char* help; // the text of "pelrun-cli NAME --help"
     int (*run)(const std::vector<std::string>& args);
+    // Draws with fonts (a PDF): runs with a GUI application on the offscreen platform, so that
+    // no display is needed.
+    bool drawing = false;
 };
 
 struct CliRegistration {

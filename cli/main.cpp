@@ -1,11 +1,12 @@
 // pelrun-cli: the desktop program's core without a window, for scripting and batch work.
 #include "cli/Command.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 std::vector<CliCommand>& registry()
@@ -45,7 +46,18 @@ bool CliWantsHelp(const CliCommand& command, const std::vector<std::string>& arg
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const CliCommand* command = nullptr;
+    for (const CliCommand& c : registry())
+        if (argc >= 2 && std::strcmp(argv[1], c.name) == 0)
+            command = &c;
+    std::unique_ptr<QCoreApplication> app;
+    if (command && command->drawing) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     if (argc < 2) {
         usage(stderr);
         return 2;
@@ -59,13 +71,11 @@ int main(int argc, char** argv)
         std::printf("pelrun-cli %s\n", PELRUN_VERSION);
         return 0;
     }
-    for (const CliCommand& c : registry()) {
-        if (name == c.name) {
-            std::vector<std::string> args(argv + 2, argv + argc);
-            if (CliWantsHelp(c, args))
-                return 0;
-            return c.run(args);
-        }
+    if (command) {
+        std::vector<std::string> args(argv + 2, argv + argc);
+        if (CliWantsHelp(*command, args))
+            return 0;
+        return command->run(args);
     }
     std::fprintf(stderr, "pelrun-cli: unknown command '%s'\n\n", name.c_str());
     usage(stderr);

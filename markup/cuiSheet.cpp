@@ -59,6 +59,9 @@ std::vector<std::string> splitLines(const std::string& text)
 
 bool isWhiteCell(uint32_t colour) { return colour == kClWindow || colour == kWhite; }
 
+// On paper the marks are outlines as wide as half the cell is high.
+int32_t printedMarkSize(const cmcRect& r) { return std::max<int32_t>(4, (r.bottom - r.top) / 2); }
+
 } // namespace
 
 cuiSheet::cuiSheet(cmcSheetHost& owner, const clsSheetCellId* caller, int32_t initialLogic, int32_t initialArgument,
@@ -921,12 +924,13 @@ void cuiSheet::DrawCell(cmcCanvas& screen, int32_t col, int32_t row, const cmcRe
     if (bound) {
         bool error = drawingId_.Has(clsSheetCellId::ErrorMark);
         bool warning = drawingId_.Has(clsSheetCellId::WarningMark);
-        if ((error || warning) && markImages_) {
+        // On paper the marks are outlines of their own; they need no pictures.
+        if ((error || warning) && (markImages_ || printing)) {
             int position = drawingId_.markPosition;
             if (position == clsSheetCellId::MarkAuto)
                 position = cell.HorizontalAlign() == cmcCellObj::Right ? clsSheetCellId::MarkLeft
                                                                        : clsSheetCellId::MarkRightOfText;
-            int32_t markWidth = markImages_->Width();
+            int32_t markWidth = printing ? printedMarkSize(r) : markImages_->Width();
             int32_t x = position == clsSheetCellId::MarkLeft ? r.left + markWidth / 8 : r.right - markWidth - 1;
             if (position == clsSheetCellId::MarkRightOfText)
                 x = std::min(x, textEnd);
@@ -946,8 +950,7 @@ void cuiSheet::drawMark(cmcCanvas& canvas, const cmcRect& r, bool error, int32_t
         canvas.DrawImage(*markImages_, error ? 5 : 4, x, r.bottom - markImages_->Height() - 1);
         return;
     }
-    // On paper: outlines scaled to half the cell height.
-    int32_t size = std::max<int32_t>(4, (r.bottom - r.top) / 2);
+    int32_t size = printedMarkSize(r);
     int32_t top = r.bottom - size - deviceScale_;
     if (error) {
         int32_t t = std::max<int32_t>(1, size / 6);

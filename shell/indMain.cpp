@@ -161,6 +161,21 @@ std::string indMain::TreeCaption(const std::string& callText, const cmcEeprom& i
     return from == std::string::npos ? std::string() : caption->substr(from, caption->find_last_not_of(" \t") - from + 1);
 }
 
+std::vector<std::string> indMain::TreeSheetCalls()
+{
+    cmcCellObj basic;
+    SplitCell(GText("GI_Tree_Main_BasicCell", 0), basic, nullptr, nullptr);
+    const int32_t callSheet = LookupLogic("CallSheet");
+    std::vector<std::string> calls;
+    WalkNestedBody(GTex(), "GI_Tree_Main_Body", -1, [&](int32_t, std::string_view text) {
+        cmcCellObj cell;
+        SplitCell(text, cell, nullptr, &basic);
+        calls.push_back(cell.logic == callSheet ? cell.logicText.value_or(std::string()) : std::string());
+        return int32_t(calls.size() - 1);
+    });
+    return calls;
+}
+
 void indMain::LoadPresetTv(int32_t table)
 {
     if (table < 0 || table >= imagedata::kTvPresetTables)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class cmcEvMan;
 
@@ -49,6 +50,9 @@ public:
     // name from the image, the others their caption from "GI_Tree_Main", without surrounding
     // spaces. Empty when no node calls that sheet.
     [[nodiscard]] static std::string TreeCaption(const std::string& callText, const cmcEeprom& image);
+    // The sheet call of every node of "GI_Tree_Main" in tree order, the nodes of collapsed
+    // branches included, empty for a node that calls no sheet: what printing all sheets walks.
+    [[nodiscard]] static std::vector<std::string> TreeSheetCalls();
 
 protected:
     void OnEvent(const cmcEvent& event) override;
