@@ -3,6 +3,7 @@
 #include "app/HelpWindow.h"
 #include "app/Icons.h"
 #include "app/QtFileDialogs.h"
+#include "app/QtPrintServices.h"
 #include "markup/FormFont.h"
 #include "platform/TextCodec.h"
 #include "shell/WindowBounds.h"
@@ -64,6 +65,8 @@ MainForm::MainForm(indEnviron& environ, cuiMain* controller, QWidget* parent)
         });
         fileDialogs_ = std::make_unique<QtFileDialogs>(this);
         controller->SetFileDialogs(fileDialogs_.get());
+        printServices_ = std::make_unique<QtPrintServices>(this);
+        controller->SetPrintServices(printServices_.get());
         controller->BuildMainWindow(*this);
     }
 }

@@ -16,6 +16,7 @@ class QSplitter;
 class QToolBar;
 class QVBoxLayout;
 class QtFileDialogs;
+class QtPrintServices;
 class QtImageList;
 class QtMenuPort;
 class QtToolBarPort;
@@ -27,8 +28,9 @@ class indEnviron;
 // The main form: caption and font from the overlay, bounds from the settings pulled back onto
 // the work area, and the two icon lists that tree and toolbar definitions refer to by number.
 // Given a controller, it lets the controller build the window through cmcFormPort (menu bar,
-// toolbar, tree panel, splitter, sheet panel, status bar), gives it the form's file dialogs and
-// asks it before closing; the form owns every control. Without one it is a bare form that stores its bounds when it closes.
+// toolbar, tree panel, splitter, sheet panel, status bar), gives it the form's file and print
+// dialogs and asks it before closing; the form owns every control. Without one it is a bare
+// form that stores its bounds when it closes.
 // F6 moves the keyboard focus between the tree and the sheet.
 class MainForm : public QMainWindow, public cmcFormPort {
     Q_OBJECT
@@ -76,6 +78,7 @@ public:
     void Close() override { close(); }
     bool ShowHelp(int32_t context) override;
     [[nodiscard]] HelpWindow* Help() const { return help_; }
+    [[nodiscard]] QtPrintServices* PrintServices() const { return printServices_.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -104,4 +107,5 @@ private:
     int32_t wantedLeftWidth_ = -1;
     HelpWindow* help_ = nullptr;
     std::unique_ptr<QtFileDialogs> fileDialogs_;
+    std::unique_ptr<QtPrintServices> printServices_;
 };

@@ -301,14 +301,7 @@ void cuiMain::ShowSheet(const std::string& callText)
     if (!form_)
         return;
     RememberAndCloseSheet();
-    SheetCall call = ParseSheetCall(callText);
-    cmcSheetHost& host = form_->SheetHost();
-    const cmcImageList* marks = &form_->TreeImageList();
-    sheet_ = CreateSheet(call.kind, host, call.key, marks);
-    if (!sheet_)
-        sheet_ = CreateSheetForCall(host, callText, marks);
-    sheet_->SetCallText(callText);
-    sheet_->SetParameters(call.parameters);
+    sheet_ = makeSheet(form_->SheetHost(), callText);
     sheet_->SetViewFontPercentage(Environ().FontSizePercentage);
     for (const SheetPosition& p : history_)
         if (p.callText == callText) {
@@ -330,6 +323,18 @@ void cuiMain::ShowSheet(const std::string& callText)
         menu_->RefreshStates();
 }
 
+std::unique_ptr<cuiSheet> cuiMain::makeSheet(cmcSheetHost& host, const std::string& callText)
+{
+    SheetCall call = ParseSheetCall(callText);
+    const cmcImageList* marks = form_ ? &form_->TreeImageList() : nullptr;
+    std::unique_ptr<cuiSheet> sheet = CreateSheet(call.kind, host, call.key, marks);
+    if (!sheet)
+        sheet = CreateSheetForCall(host, callText, marks);
+    sheet->SetCallText(callText);
+    sheet->SetParameters(call.parameters);
+    return sheet;
+}
+
 void cuiMain::mainTick()
 {
     if (!form_ || closed_)
@@ -347,6 +352,8 @@ void cuiMain::mainTick()
         RefreshWarningMarks();
         EvMan().Queue(EvWarningsRefreshed);
     }
+    if (print_ && print_->all)
+        printTick();
 }
 
 std::pair<int, int> cuiMain::RefreshWarningMarks()
@@ -421,6 +428,9 @@ bool cuiMain::IsAvailable(Command command) const
         return form_ != nullptr;
     case Command::PresetTv:
         return form_ != nullptr && HasPresetTvTables();
+    case Command::FilePrintCurrent:
+    case Command::FilePrintAll:
+        return form_ != nullptr && printServices_ != nullptr && !print_;
     default:
         return false;
     }
@@ -469,6 +479,15 @@ void cuiMain::Run(Command command, int32_t argument)
     case Command::PresetTv:
         LoadPresetTv(argument);
         break;
+    case Command::FilePrintCurrent:
+    case Command::FilePrintAll: {
+        PrintTarget target = argument == 1 ? PrintTarget::Preview : argument == 2 ? PrintTarget::Pdf : PrintTarget::Printer;
+        if (command == Command::FilePrintCurrent)
+            PrintCurrent(target);
+        else
+            PrintAll(target);
+        break;
+    }
     default:
         break;
     }
@@ -534,6 +553,14 @@ bool cuiMain::FormCloseQuery()
 void cuiMain::FormClosed()
 {
     closed_ = true;
+    // A print that goes on stops at the next page; the document ends now unless a sheet is
+    // printing, in which case it ends when that returns, or with this object.
+    printServices_ = nullptr;
+    if (print_) {
+        print_->printer->Cancel();
+        if (!print_->inStep)
+            endPrint();
+    }
     mainTask_->Stop();
     treeDelay_->Stop();
     sheet_.reset();

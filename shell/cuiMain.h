@@ -4,7 +4,9 @@
 #include "image/cmcEeprom.h"
 #include "markup/cmcCellHandler.h"
 #include "markup/cmcFormPort.h"
+#include "markup/cmcPrintDevice.h"
 #include "markup/cmcTreePort.h"
+#include "markup/cuiSheetPrinter.h"
 #include "platform/MessageBox.h"
 #include "base/cmcTask.h"
 
@@ -23,6 +25,7 @@ class cuiSheet;
 class cuiToolBar;
 class cuiTree;
 class cmcFileDialogs;
+class cmcPrintServices;
 class indBankIndex;
 struct cmcEvent;
 
@@ -93,6 +96,17 @@ public:
 
     // The form's file dialogs (not owned; the form forgets them when it closes).
     void SetFileDialogs(cmcFileDialogs* dialogs) { dialogs_ = dialogs; }
+    // The form's printer, preview and progress dialogs (not owned, as the file dialogs).
+    void SetPrintServices(cmcPrintServices* services) { printServices_ = services; }
+
+    // Printing (cuiMainPrint.cpp): the shown sheet, or every sheet of the tree, on a printer
+    // chosen in the setup dialog, in the preview window, or into a PDF file chosen in the save
+    // dialog. The menu items' argument picks the target. Printing all sheets goes on in the main
+    // task, one tree node per tick, behind the progress dialog; so does a PDF of all sheets.
+    enum class PrintTarget { Printer = 0, Preview = 1, Pdf = 2 };
+    void PrintCurrent(PrintTarget target);
+    void PrintAll(PrintTarget target);
+    [[nodiscard]] bool Printing() const { return print_ != nullptr; }
     // The file commands. Each returns true when it was done; false after a file error (already
     // shown), a cancelled dialog or a Cancel to the save-changes question.
     // Yes (saved, or nothing to save), No (go on without saving) or Cancel (stop the command).
@@ -179,6 +193,18 @@ private:
     // The document is now this file: its name, its folder for the dialogs, first in the recent list.
     void becomeFile(const std::string& fileName);
     void afterDocumentReplaced();
+    // The sheet a call text opens, made as ShowSheet makes it, on host; not built yet.
+    [[nodiscard]] std::unique_ptr<cuiSheet> makeSheet(cmcSheetHost& host, const std::string& callText);
+    [[nodiscard]] std::unique_ptr<cuiSheetPrinter> makePrinter(cmcPrintDevice& device);
+    // The setup dialog's printer or the save dialog's PDF file, after the checks and messages
+    // that come first; null when there is none.
+    [[nodiscard]] std::unique_ptr<cmcPrintDevice> openPrintDevice(PrintTarget target);
+    // The progress dialog over the disabled window, and a document on the device.
+    bool startPrint(std::unique_ptr<cmcPrintDevice> device, PrintTarget target, bool all);
+    void printTick();
+    void endPrint();
+    // The sheet call of tree node n, empty when the node calls none.
+    [[nodiscard]] std::string nodeCall(int32_t node) const;
 
     // cmcTreeEvents
     void TreeSelectionChanged() override;
@@ -199,6 +225,19 @@ private:
     std::string fileName_;
     std::string currentFolder_;
     cmcFileDialogs* dialogs_ = nullptr;
+    cmcPrintServices* printServices_ = nullptr;
+    // The print state while printing: the device, the printer over it with the margins, the
+    // cancel flag and the page count, what is printed and the next tree node.
+    struct PrintRun {
+        std::unique_ptr<cmcPrintDevice> device;
+        std::unique_ptr<cuiSheetPrinter> printer;
+        PrintTarget target = PrintTarget::Printer;
+        bool all = false;
+        int32_t node = 0;
+        bool inStep = false; // a sheet is printing: the run must outlive what it calls
+        bool failed = false; // the device could not start the document
+    };
+    std::unique_ptr<PrintRun> print_;
 
     cmcFormPort* form_ = nullptr;
     std::unique_ptr<cmcCellHandler> logic_;

@@ -213,11 +213,12 @@ TEST(Menu, BuildsNestedItemsWithShortcutsAndTakesItsStatesFromTheCellLogic)
     EXPECT_EQ(captions, (std::vector<std::string>{"&File", "&View", "COM &Port", "&Clone", "Vo&ice", "&Option", "&Help"}));
 
     std::vector<int32_t> file = port.Children(top[0]);
-    ASSERT_EQ(file.size(), 13u);
+    ASSERT_EQ(file.size(), 15u);
     EXPECT_EQ(port.entries[file[0]].shortcut, "Ctrl+N");
-    EXPECT_EQ(port.entries[file[12]].shortcut, "Alt+F4");
+    EXPECT_EQ(port.entries[file[14]].shortcut, "Alt+F4");
     EXPECT_EQ(port.entries[file[4]].caption, "-");
-    EXPECT_EQ(port.Children(file[5]).size(), 2u) << "Print opens Current Sheet and All";
+    for (int at : {5, 6, 7})
+        EXPECT_EQ(port.Children(file[size_t(at)]).size(), 2u) << "Print, Print Preview, Export PDF: Current, All";
     // "Font &Size" has no attribute block: no logic, it only opens its five sizes.
     int32_t fontSize = port.Children(top[1])[0];
     EXPECT_FALSE(menu.CellOf(fontSize)->HasLogic());
@@ -232,14 +233,14 @@ TEST(Menu, BuildsNestedItemsWithShortcutsAndTakesItsStatesFromTheCellLogic)
     events.events.Send(cuiMenu::EvRefresh);
     int32_t toolbar = port.Children(top[1])[2];
     EXPECT_TRUE(port.entries[toolbar].checked);
-    EXPECT_FALSE(port.entries[file[7]].visible);
-    EXPECT_FALSE(port.entries[file[7]].enabled);
-    EXPECT_EQ(port.entries[file[7]].caption, "&1 a.icf");
+    EXPECT_FALSE(port.entries[file[9]].visible);
+    EXPECT_FALSE(port.entries[file[9]].enabled);
+    EXPECT_EQ(port.entries[file[9]].caption, "&1 a.icf");
     EXPECT_TRUE(port.entries[file[0]].enabled);
     logic.flags.clear();
     menu.RefreshStates();
     EXPECT_FALSE(port.entries[toolbar].checked);
-    EXPECT_TRUE(port.entries[file[7]].visible);
+    EXPECT_TRUE(port.entries[file[9]].visible);
 }
 
 TEST(Menu, AClickIsTheEnterCommandWithTheSheetsCurrentCellThenStatesRefresh)

@@ -182,7 +182,9 @@ TEST_F(EnglishOverlay, MenuBarHasSevenTopItemsAndEveryCommand)
     }
     std::vector<std::string> expected{
         "CL_Menu_File_New:Ctrl+N", "CL_Menu_File_Open:Ctrl+O", "CL_Menu_File_Save:Ctrl+S", "CL_Menu_File_SaveAs",
-        "CL_Menu_File_Print_Current", "CL_Menu_File_Print_All", "CL_Menu_File_Recent[0]", "CL_Menu_File_Recent[1]",
+        "CL_Menu_File_Print_Current", "CL_Menu_File_Print_All", "CL_Menu_File_Print_Current[1]",
+        "CL_Menu_File_Print_All[1]", "CL_Menu_File_Print_Current[2]", "CL_Menu_File_Print_All[2]",
+        "CL_Menu_File_Recent[0]", "CL_Menu_File_Recent[1]",
         "CL_Menu_File_Recent[2]", "CL_Menu_File_Recent[3]", "CL_Menu_File_Exit:Alt+F4",
         "CL_Menu_View_FontSize[60]", "CL_Menu_View_FontSize[80]", "CL_Menu_View_FontSize[100]",
         "CL_Menu_View_FontSize[120]", "CL_Menu_View_FontSize[150]", "CL_Menu_View_ToolBar", "CL_Menu_Port_Usb",
@@ -635,7 +637,7 @@ TEST_F(EnglishOverlay, KeysComeInTheirFamiliesOrder)
         "GI_App_InitialSetup_Form_Caption", "GI_App_InitialSetup_Memo_Caption", "GI_App_InitialSetup_ComPort_Caption",
         "GI_App_About_Caption", "GI_App_About_Button", "GI_App_About_Text", "GI_App_Help_Close", "GI_Sys_Dialog_FOpen", "GI_Sys_TreeChangeDelay",
         "GI_Sys_Printer_PrintingDialog", "GI_Sys_Printer_NoPrinter", "GI_Sys_Printer_FontPoints",
-        "GI_Sys_Printer_Margins", "GI_Sys_Printer_FrameFont",
+        "GI_Sys_Printer_Margins", "GI_Sys_Printer_FrameFont", "GI_Sys_Dialog_FPdf",
         "GI_Mess_FileSave_Name", "GI_Mess_Confirm_WriteFile", "GI_Mess_Confirm_WriteAnother", "GI_Mess_FileErr_Headline",
         "GI_Mess_FileErr_FileOpen", "GI_Mess_FileErr_FileAccess", "GI_Mess_FileErr_Model", "GI_Mess_FileErr_Extra",
         "GI_Mess_FileErr_MapRev", "GI_Mess_FileErr_Format", "GI_Mess_FileErr_Coverage", "GI_Mess_FileErr_Data",

@@ -53,6 +53,18 @@ public:
     };
 
     PaperDevice(int32_t width, int32_t height, int32_t dpi) : width_(width), height_(height), dpi_(dpi) {}
+    // Hands what was printed on to whoever outlives the device.
+    ~PaperDevice() override
+    {
+        if (keep)
+            *keep = *this;
+    }
+    PaperDevice(const PaperDevice&) = delete;
+    PaperDevice& operator=(const PaperDevice& other)
+    {
+        pages = other.pages, newPages = other.newPages, ended = other.ended, endedCancelled = other.endedCancelled;
+        return *this;
+    }
 
     [[nodiscard]] int32_t PageWidth() const override { return width_; }
     [[nodiscard]] int32_t PageHeight() const override { return height_; }
@@ -71,13 +83,16 @@ public:
     }
     bool EndDocument(bool cancelled) override
     {
+        ended = true;
         endedCancelled = cancelled;
         return true;
     }
 
     std::vector<Page> pages;
     int newPages = 0;
+    bool ended = false;
     bool endedCancelled = false;
+    PaperDevice* keep = nullptr;
 
 private:
     void SetClip(const cmcRect&) override {}

@@ -1,48 +1,15 @@
 // pelrun-cli print on a small document: the PDF's pages counted and read back with the PDF
 // tools of the system (poppler-utils, installed by the set-up script).
 #include "tests/activecell/Fixture.h"
+#include "tests/print/PdfTools.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Outcome run(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(120000))
-        return {-1, {}, program + " did not run: " + process.errorString()};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-Outcome cli(const QStringList& args) { return run(qEnvironmentVariable("PELRUN_BIN") + "/pelrun-cli", args); }
-
-int pageCount(const QString& pdf)
-{
-    Outcome info = run("pdfinfo", {pdf});
-    for (const QString& line : info.out.split('\n'))
-        if (line.startsWith("Pages:"))
-            return line.mid(6).trimmed().toInt();
-    ADD_FAILURE() << "pdfinfo: " << info.err.toStdString();
-    return -1;
-}
-
-// The text of one page, words separated by single blanks.
-QString pageText(const QString& pdf, int page)
-{
-    Outcome text = run("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-    return text.out.simplified();
-}
+using namespace printtest;
 
 class PrintCli : public testing::Test {
 protected:
@@ -94,8 +61,7 @@ TEST_F(PrintCli, AllPrintsEverySheetOfTheTreeButTheNoPrintOnes)
     const QString first = pageText(pdf, 1);
     EXPECT_TRUE(first.contains("Memory CH") && first.contains("145.000000")) << first.toStdString();
     EXPECT_TRUE(pageText(pdf, 5).contains("100 101 102"));
-    Outcome all = run("pdftotext", {pdf, "-"});
-    EXPECT_FALSE(all.out.contains("Cloning Software"));
+    EXPECT_FALSE(pageText(pdf).contains("Cloning Software"));
     EXPECT_TRUE(pageText(pdf, pages).contains("Common"));
 }
 
