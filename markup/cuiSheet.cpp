@@ -887,7 +887,9 @@ void cuiSheet::DrawCell(cmcCanvas& screen, int32_t col, int32_t row, const cmcRe
         drawingId_.textColour = textColour;
         handler_->Dispatch(drawingId_, cmcCellHandler::Display);
         text = drawingId_.outputText;
-        textColour = drawingId_.textColour;
+        // On paper the text is black or white, whatever colour the logic asks for.
+        if (!printing)
+            textColour = drawingId_.textColour;
     } else {
         text = cell.text.value_or(std::string());
     }

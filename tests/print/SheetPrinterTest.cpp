@@ -120,6 +120,7 @@ public:
     {
         if (mode == Display) {
             id.outputText = "t";
+            id.textColour = 0x808080; // grey on screen, as for a value that does not apply
             id.Set(clsSheetCellId::ErrorMark, id.cell->logic == LookupLogic("CL_Mch_Dup"));
             printing = printing && id.Has(clsSheetCellId::Printing);
         }
@@ -157,6 +158,11 @@ TEST(SheetPrinter, DrawsTheCellsInThePrintingVariant)
     ASSERT_TRUE(ruled);
     EXPECT_EQ(ruled->colour, 0xFFFFFFu);
     EXPECT_EQ(page.polygons, 1);
+    for (const PaperDevice::Text& t : page.texts) {
+        if (t.text == "t") {
+            EXPECT_EQ(t.colour, 0u) << "black on white paper, whatever the logic's colour";
+        }
+    }
 }
 
 TEST(SheetPrinter, ANoPrintSheetPrintsNothingAndCancelStopsBeforeTheNextPage)
