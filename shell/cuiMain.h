@@ -16,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class cmcCellObj;
 class cmcImageList;
@@ -201,6 +202,8 @@ private:
     [[nodiscard]] std::unique_ptr<cmcPrintDevice> openPrintDevice(PrintTarget target);
     // The progress dialog over the disabled window, and a document on the device.
     bool startPrint(std::unique_ptr<cmcPrintDevice> device, PrintTarget target, bool all);
+    // The preview window over the pages of these sheet calls (empty ones are skipped).
+    void preview(const std::vector<std::string>& calls);
     void printTick();
     void endPrint();
     // The sheet call of tree node n, empty when the node calls none.

@@ -84,13 +84,7 @@ void cuiMain::PrintCurrent(PrintTarget target)
     const std::string call = sheet_->CallText();
     const bool printable = sheet_->Printable();
     if (target == PrintTarget::Preview) {
-        printServices_->Preview([this, call, printable](cmcPrintDevice& device) {
-            std::unique_ptr<cuiSheetPrinter> printer = makePrinter(device);
-            if (printable && printer->Begin()) {
-                printer->PrintSheet(call);
-                printer->End();
-            }
-        });
+        preview(printable ? std::vector<std::string>{call} : std::vector<std::string>{});
         return;
     }
     if (!startPrint(openPrintDevice(target), target, false))
@@ -115,19 +109,24 @@ void cuiMain::PrintAll(PrintTarget target)
         std::vector<std::string> calls;
         for (int32_t node = 0; node < tree_->NodeCount(); ++node)
             calls.push_back(nodeCall(node));
-        printServices_->Preview([this, calls](cmcPrintDevice& device) {
-            std::unique_ptr<cuiSheetPrinter> printer = makePrinter(device);
-            if (!printer->Begin())
-                return;
-            for (const std::string& call : calls)
-                if (!call.empty())
-                    printer->PrintSheet(call);
-            printer->End();
-        });
+        preview(calls);
         return;
     }
     // The main task prints one tree node per tick from here.
     startPrint(openPrintDevice(target), target, true);
+}
+
+void cuiMain::preview(const std::vector<std::string>& calls)
+{
+    printServices_->Preview([this, &calls](cmcPrintDevice& device) {
+        std::unique_ptr<cuiSheetPrinter> printer = makePrinter(device);
+        if (calls.empty() || !printer->Begin())
+            return;
+        for (const std::string& call : calls)
+            if (!call.empty())
+                printer->PrintSheet(call);
+        printer->End();
+    });
 }
 
 std::unique_ptr<cmcPrintDevice> cuiMain::openPrintDevice(PrintTarget target)
@@ -179,7 +178,7 @@ bool cuiMain::startPrint(std::unique_ptr<cmcPrintDevice> device, PrintTarget tar
     // Lets the dialog show before the first page takes the time.
     printServices_->ProcessPending();
     platform::clock().sleepMs(kProgressSettleMs);
-    return true;
+    return print_ != nullptr; // unless the window closed meanwhile
 }
 
 void cuiMain::printTick()
