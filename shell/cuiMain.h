@@ -108,6 +108,7 @@ public:
     void PrintCurrent(PrintTarget target);
     void PrintAll(PrintTarget target);
     [[nodiscard]] bool Printing() const { return print_ != nullptr; }
+
     // The file commands. Each returns true when it was done; false after a file error (already
     // shown), a cancelled dialog or a Cancel to the save-changes question.
     // Yes (saved, or nothing to save), No (go on without saving) or Cancel (stop the command).
