@@ -353,7 +353,7 @@ void cuiSheet::FillCells(const std::string& blockKey)
                     cmcSize size = measure(canvas, fontOf(cell), cell.text.value_or(std::string()));
                     if (cell.Has(cmcCellObj::kWiden))
                         colWidths_[size_t(c)] =
-                            std::max(colWidths_[size_t(c)], size.width + 8 * s + markRoom(cell));
+                            std::max(colWidths_[size_t(c)], size.width + 8 * s + markRoom(cell, size.height + 2 * s));
                     if (cell.Has(cmcCellObj::kHeighten))
                         rowHeights_[size_t(r)] = std::max(rowHeights_[size_t(r)], size.height + 2 * s);
                 }
@@ -403,12 +403,17 @@ const cmcFont& cuiSheet::fontOf(const cmcCellObj& cell) const
     return fallback;
 }
 
-int32_t cuiSheet::markRoom(const cmcCellObj& cell) const
+int32_t cuiSheet::markRoom(const cmcCellObj& cell, int32_t rowHeight) const
 {
     // A right-aligned value carries its mark at the cell's left edge: beside the widest value
-    // there must be room for it, or the mark covers the first letter.
-    if (!markImages_ || !cell.HasLogic() || cell.HorizontalAlign() != cmcCellObj::Right)
+    // there must be room for it, or the mark covers the first letter. On paper the mark is an
+    // outline half a row high, drawn with or without the screen's pictures.
+    if ((!markImages_ && !printCanvas_) || !cell.HasLogic() || cell.HorizontalAlign() != cmcCellObj::Right)
         return 0;
+    if (printCanvas_) {
+        int32_t markWidth = printedMarkSize(cmcRect{0, 0, 0, rowHeight});
+        return std::max(0, markWidth / 8 + markWidth + 1 - 4 * deviceScale_);
+    }
     int32_t markWidth = markImages_->Width();
     return std::max(0, markWidth / 8 + markWidth + 1 - 4) * deviceScale_;
 }

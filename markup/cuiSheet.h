@@ -175,8 +175,9 @@ private:
     [[nodiscard]] const cmcFont& fontOf(const cmcCellObj& cell) const;
     [[nodiscard]] cmcSize measure(cmcCanvas& canvas, const cmcFont& font, const std::string& text) const;
     [[nodiscard]] cmcCanvas& measureCanvas();
-    // Extra width a cell needs so that its error or warning mark never covers its text.
-    [[nodiscard]] int32_t markRoom(const cmcCellObj& cell) const;
+    // Extra width a cell needs so that its error or warning mark never covers its text, in a row
+    // about rowHeight high.
+    [[nodiscard]] int32_t markRoom(const cmcCellObj& cell, int32_t rowHeight) const;
     void fillId(clsSheetCellId& id, int32_t col, int32_t row, cmcCanvas* canvas, bool current);
     // The owner of a tag-along cell at (col, row), else (col, row) itself.
     void ownerOfTagAlong(int32_t& col, int32_t row);

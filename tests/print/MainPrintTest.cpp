@@ -315,7 +315,7 @@ TEST_F(MainPrint, ExportPdfWritesThePagesPelrunCliWritesBehindTheRealProgressDia
     EXPECT_FALSE(QFile::exists(all)) << "the file takes its place only once it is complete";
     ticksUntilDone();
     EXPECT_EQ(form_->PrintServices()->Progress(), nullptr);
-    EXPECT_EQ(printtest::pageCount(all), 104) << "as pelrun-cli print --all writes it";
+    EXPECT_EQ(printtest::pageCount(all), 156) << "as pelrun-cli print --all writes it";
 
     // A folder that does not exist: the program's file message, nothing written.
     dialogs_.answers.push_back(dir_.filePath("missing/x.pdf").toStdString());
