@@ -11,6 +11,7 @@
 #include "tests/support/TempSettings.h"
 
 #include <QProcess>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -134,3 +135,36 @@ TEST_F(CheckCli, SheetShowsTheFileAsOpenLeavesIt)
 }
 
 } // namespace
+
+TEST_F(CheckCli, CsvExportWritesOneListOrOneBlock)
+{
+    QString named = file("named.icf", {{150, 145000000, 2, 2, 0, "TOWER"}});
+    QString out = dir_.path() + "/out.csv";
+    CliRun run = cli({"csv", "export", named, "--list", "memory", "--block", "1", "-o", out, "--destination", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    std::string text = written.readAll().toStdString();
+    EXPECT_EQ(text.rfind("Channel,Frequency,", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\n150,145.000000,,0.000000,AM,"), std::string::npos) << text;
+    EXPECT_NE(text.find(",TOWER,"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\r\n0,"), std::string::npos) << "block 1 holds channels 100..199 only";
+
+    struct Wrong {
+        QStringList args;
+        const char* message;
+    };
+    const Wrong wrong[] = {
+        {{"csv", "export", named, "--list", "bank", "-o", out}, "memory, scan, tv or preset"},
+        {{"csv", "export", named, "--list", "tv", "--block", "1", "-o", out}, "memory list only"},
+        {{"csv", "export", named, "--list", "memory", "--block", "10", "-o", out}, "0 to 9"},
+        {{"csv", "export", named, "--list", "memory"}, "needs FILE, --list and -o"},
+        {{"csv", "import", named}, "must be export"},
+    };
+    for (const Wrong& w : wrong) {
+        CliRun refused = cli(w.args);
+        EXPECT_EQ(refused.status, 2) << w.message;
+        EXPECT_NE(refused.err.find(w.message), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(cli({"csv", "export", dir_.path() + "/missing.icf", "--list", "tv", "-o", out}).status, 1);
+}
