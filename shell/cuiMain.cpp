@@ -454,7 +454,10 @@ void cuiMain::Run(Command command, int32_t argument)
             Save(fileName_);
         break;
     case Command::FileSaveAs:
-        SaveAs();
+        if (argument > 0)
+            ExportCsv(argument);
+        else
+            SaveAs();
         break;
     case Command::FileRecent:
         if (argument >= 0 && argument < Environ().Recent.Count())

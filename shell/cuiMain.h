@@ -152,6 +152,9 @@ public:
     };
     [[nodiscard]] const std::list<SheetPosition>& SheetHistory() const { return history_; }
     [[nodiscard]] cuiSheet* CurrentSheet() const { return sheet_.get(); }
+    // File > Export CSV: 1 every memory channel, 2 the shown memory block, 3 the scan edges,
+    // 4 the TV and 5 the preset channels, to a file the user names.
+    bool ExportCsv(int32_t list);
     [[nodiscard]] cuiTree* Tree() const { return tree_.get(); }
     [[nodiscard]] cuiMenu* Menu() const { return menu_.get(); }
     [[nodiscard]] cuiToolBar* ToolBar() const { return toolBar_.get(); }

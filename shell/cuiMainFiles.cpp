@@ -10,6 +10,13 @@
 #include "base/Environ.h"
 #include "base/cmcEvMan.h"
 #include "shell/cmcFileDialogs.h"
+#include "cells/ChannelCsv.h"
+#include "cells/ReceiverSheets.h"
+#include "shell/indMain.h"
+#include "platform/MessageBox.h"
+#include "markup/cuiSheet.h"
+
+#include <algorithm>
 #include "base/indEnviron.h"
 #include "text/cmcGTex.h"
 
@@ -222,6 +229,44 @@ bool cuiMain::SaveAs()
     request.filter = GText("GI_Sys_Dialog_FOpen", 1);
     std::optional<std::string> chosen = dialogs_->AskSaveFile(request);
     return chosen && Save(*chosen);
+}
+
+bool cuiMain::ExportCsv(int32_t list)
+{
+    CsvRange range;
+    switch (list) {
+    case 1: break;
+    case 2: {
+        // The block of the shown memory sheet; without one, every memory channel.
+        cuiSheet* sheet = CurrentSheet();
+        if (sheet && sheet->SheetKey() == "GI_Sheet_MemoryCH")
+            range.block = std::clamp(SheetParameterNumber(sheet->Parameters(), 1) / 100, 0, 9);
+        break;
+    }
+    case 3: range.list = CsvList::ScanEdges; break;
+    case 4: range.list = CsvList::Tv; break;
+    case 5: range.list = CsvList::Preset; break;
+    default: return false;
+    }
+    if (!dialogs_)
+        return false;
+    EvMan().Send(EvCommitEdit);
+    cmcFileDialogs::Request request;
+    request.folder = currentFolder_;
+    std::string name = filePart(DisplayName());
+    request.fileName = name.substr(0, name.rfind('.')) + ".csv";
+    request.defaultExtension = GText("GI_Sys_Dialog_FCsv", 0);
+    request.filter = GText("GI_Sys_Dialog_FCsv", 1);
+    std::optional<std::string> chosen = dialogs_->AskSaveFile(request);
+    if (!chosen)
+        return false;
+    std::string text = ExportChannelCsv(current_, indMain::StoredDestination().Code(), range);
+    if (!WriteCsvFile(*chosen, text)) {
+        platform::showMessage(GText("GI_Mess_FileErr_Headline", 0) + "\n\n" + GText("GI_Mess_FileErr_FileOpen", 0),
+                              GText("GI_Sys_AppTitle", 0), platform::Icon::Exclamation);
+        return false;
+    }
+    return true;
 }
 
 bool cuiMain::Save(const std::string& name)

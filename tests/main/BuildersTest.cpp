@@ -213,12 +213,13 @@ TEST(Menu, BuildsNestedItemsWithShortcutsAndTakesItsStatesFromTheCellLogic)
     EXPECT_EQ(captions, (std::vector<std::string>{"&File", "&View", "COM &Port", "&Clone", "Vo&ice", "&Option", "&Help"}));
 
     std::vector<int32_t> file = port.Children(top[0]);
-    ASSERT_EQ(file.size(), 15u);
+    ASSERT_EQ(file.size(), 16u);
     EXPECT_EQ(port.entries[file[0]].shortcut, "Ctrl+N");
-    EXPECT_EQ(port.entries[file[14]].shortcut, "Alt+F4");
+    EXPECT_EQ(port.entries[file[15]].shortcut, "Alt+F4");
     EXPECT_EQ(port.entries[file[4]].caption, "-");
     for (int at : {5, 6, 7})
         EXPECT_EQ(port.Children(file[size_t(at)]).size(), 2u) << "Print, Print Preview, Export PDF: Current, All";
+    EXPECT_EQ(port.Children(file[8]).size(), 5u) << "Export CSV: all memory channels, the shown block, scan edges, TV, preset";
     // "Font &Size" has no attribute block: no logic, it only opens its five sizes.
     int32_t fontSize = port.Children(top[1])[0];
     EXPECT_FALSE(menu.CellOf(fontSize)->HasLogic());
@@ -233,14 +234,14 @@ TEST(Menu, BuildsNestedItemsWithShortcutsAndTakesItsStatesFromTheCellLogic)
     events.events.Send(cuiMenu::EvRefresh);
     int32_t toolbar = port.Children(top[1])[2];
     EXPECT_TRUE(port.entries[toolbar].checked);
-    EXPECT_FALSE(port.entries[file[9]].visible);
-    EXPECT_FALSE(port.entries[file[9]].enabled);
-    EXPECT_EQ(port.entries[file[9]].caption, "&1 a.icf");
+    EXPECT_FALSE(port.entries[file[10]].visible);
+    EXPECT_FALSE(port.entries[file[10]].enabled);
+    EXPECT_EQ(port.entries[file[10]].caption, "&1 a.icf");
     EXPECT_TRUE(port.entries[file[0]].enabled);
     logic.flags.clear();
     menu.RefreshStates();
     EXPECT_FALSE(port.entries[toolbar].checked);
-    EXPECT_TRUE(port.entries[file[9]].visible);
+    EXPECT_TRUE(port.entries[file[10]].visible);
 }
 
 TEST(Menu, AClickIsTheEnterCommandWithTheSheetsCurrentCellThenStatesRefresh)

@@ -157,7 +157,7 @@ TEST_F(MainWindow, MenuBarHasTheSevenMenusWithTheirEntriesShortcutsAndStates)
 
     EXPECT_EQ(action({0, 0})->text(), "&New");
     EXPECT_EQ(action({0, 0})->shortcut(), QKeySequence("Ctrl+N"));
-    EXPECT_EQ(action({0, 14})->shortcut(), QKeySequence("Alt+F4"));
+    EXPECT_EQ(action({0, 15})->shortcut(), QKeySequence("Alt+F4"));
     EXPECT_EQ(action({6, 0})->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_NE(action({1, 0})->menu(), nullptr) << "Font Size opens a sub-menu";
     EXPECT_EQ(action({5, 0})->menu()->actions().size(), 18);
@@ -165,16 +165,16 @@ TEST_F(MainWindow, MenuBarHasTheSevenMenusWithTheirEntriesShortcutsAndStates)
     // What this window can do is enabled; clone and voice commands wait for their parts.
     EXPECT_TRUE(action({0, 0})->isEnabled());
     EXPECT_FALSE(action({3, 0})->isEnabled());
-    EXPECT_TRUE(action({0, 14})->isEnabled());
+    EXPECT_TRUE(action({0, 15})->isEnabled());
     EXPECT_TRUE(action({1, 2})->isEnabled());
     EXPECT_TRUE(action({1, 2})->isChecked()) << "the toolbar shows";
     EXPECT_TRUE(action({1, 0, 2})->isChecked()) << "100 %";
     EXPECT_FALSE(action({1, 0, 1})->isChecked());
     EXPECT_TRUE(action({6, 2})->isEnabled());
     // Recent files: the one stored shows its name, the empty ones after it are hidden.
-    EXPECT_EQ(action({0, 9})->text(), "&1 /data/a&&b.icf");
-    EXPECT_TRUE(action({0, 10})->isVisible() == false && !action({0, 10})->isEnabled());
-    EXPECT_TRUE(action({0, 9})->isEnabled());
+    EXPECT_EQ(action({0, 10})->text(), "&1 /data/a&&b.icf");
+    EXPECT_TRUE(action({0, 11})->isVisible() == false && !action({0, 11})->isEnabled());
+    EXPECT_TRUE(action({0, 10})->isEnabled());
 
     // The toolbar's file buttons work; its clone and voice buttons are disabled the same way.
     for (const cuiToolBar::Button& button : main_->ToolBar()->Buttons()) {
@@ -493,7 +493,7 @@ TEST_F(MainWindow, ToolbarAboutHelpAndExitFromTheMenus)
     EXPECT_EQ(form_->Help()->windowTitle(), "Pelrun help");
     EXPECT_TRUE(form_->Help()->Browser()->toPlainText().contains("Working with sheets"));
 
-    action({0, 14})->trigger();
+    action({0, 15})->trigger();
     EXPECT_FALSE(form_->isVisible());
     EXPECT_FALSE(form_->Help()->isVisible()) << "the help window goes with the program";
     EXPECT_EQ(main_->CurrentSheet(), nullptr);

@@ -360,7 +360,7 @@ TEST(JapaneseOverlay, MessagesKeepTheirFormatsAndDataKeepsItsValues)
 
     // File-dialog filters: the same extension and patterns; only the descriptions are Japanese.
     // A '|' that is really a trail byte would shift every field after it.
-    for (const char* key : {"GI_Sys_Dialog_FOpen", "GI_Sys_Dialog_FOpen_SoundData", "GI_Sys_Dialog_FPdf"}) {
+    for (const char* key : {"GI_Sys_Dialog_FOpen", "GI_Sys_Dialog_FOpen_SoundData", "GI_Sys_Dialog_FPdf", "GI_Sys_Dialog_FCsv"}) {
         const std::vector<std::string>& en = find(English(), key)->content;
         const std::vector<std::string>& ja = find(Japanese(), key)->content;
         ASSERT_EQ(ja.size(), 2u) << key;
