@@ -1,5 +1,7 @@
 #pragma once
 
+#include "markup/cmcEditorWindow.h"
+
 #include <cstdint>
 #include <string>
 
@@ -26,6 +28,9 @@ public:
 
     // The document: the current image, and the voice image once voice memory exists.
     [[nodiscard]] virtual cmcEeprom& CurrentImage() = 0;
+    // The new-document image of the destination: band defaults for a channel's first frequency
+    // and the contents of a cleared row.
+    [[nodiscard]] virtual cmcEeprom& DefaultImage() = 0;
 
     [[nodiscard]] virtual bool IsAvailable(Command command) const = 0;
     // The Enter of a menu item or toolbar button bound to the command, with its argument.
@@ -41,6 +46,9 @@ public:
     // differs from the saved one), and after every edit (warning marks 250 ms later).
     virtual void ModifiedCheck() = 0;
     virtual void ScheduleWarningRefresh() = 0;
+
+    // Opens a value editor's window over the edited cell; false where there are no windows.
+    virtual bool OpenEditorWindow(const cmcEditorWindowRequest&) { return false; }
 
     // One channel record of 108 bytes with its kind; Get fails when the stored kind differs.
     virtual void PutRecord(int kind, const uint8_t* record) = 0;

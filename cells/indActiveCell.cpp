@@ -8,6 +8,7 @@
 #include "cells/ImageMap.h"
 #include "cells/LogicIds.h"
 #include "cells/NamePainter.h"
+#include "cells/NameRules.h"
 #include "cells/VoiceTrack.h"
 #include "cells/cmcMainOps.h"
 #include "cells/indBankIndex.h"
@@ -39,6 +40,17 @@ constexpr int kTextReplaced = 3;
 
 constexpr uint8_t kEvCloneInfo = 28;
 constexpr uint8_t kEvCurrentCell = 12;
+constexpr uint8_t kEvBankCaption = 43;
+constexpr int kFirstBankItem = 3; // tree item of bank A
+
+constexpr uint32_t kLowestFrequency = 150000;
+constexpr uint32_t kHighestFrequency = 3304999990u;
+constexpr NumericEntry kTrainTone{300, 3000, 0, 10};
+constexpr NumericEntry kBankSlot{0, 99};
+constexpr NumericEntry kBeepLevel{0, 39};
+constexpr NumericEntry kContrast{0, 15, 1};
+constexpr NumericEntry kRemoteAddress{1, 127, 0, 1, true};
+constexpr size_t kCommentLength = 16;
 
 bool isChannelCategory(int32_t category) { return category >= CT_Conv && category <= CT_PreSetCh; }
 
@@ -171,6 +183,12 @@ struct indActiveCell::Call {
     bool warning = false;
     bool error = false;
     int result = Nothing;
+    EditInput input;
+    bool openEditor = false;
+    std::string editorText;
+    int32_t selectionStart = 0;
+    int32_t selectionLength = 0;
+    EditRefusal refusal = EditRefusal::None;
 };
 
 indActiveCell::indActiveCell(Services services) : services_(std::move(services)) {}
@@ -272,6 +290,15 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
     call.popup = id.menuValue;
     call.commit = id.origin != clsSheetCellId::OriginNone;
     call.destination = Destination();
+    call.input.key = call.key;
+    call.input.commit = id.origin == clsSheetCellId::OriginEdit     ? EditInput::Typed
+                        : id.origin == clsSheetCellId::OriginChoice ? EditInput::Dialog
+                                                                    : EditInput::NoCommit;
+    call.input.text = id.inputText;
+    // A choice in a selection sheet arrives with the chosen option as caller.
+    if (id.origin == clsSheetCellId::OriginChoice && id.caller && id.caller->cell &&
+        (id.caller->cell->logic == Flex0 || id.caller->cell->logic == CL_FlexMarking))
+        call.input.choice = id.caller->cell->argument;
 
     // A popup item stands for the cell it was opened on.
     std::string parameters = id.parameterText;
@@ -292,6 +319,7 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
     id.reselectCategory = call.category;
     id.reselectLogic = cell.logic;
     id.reselectArgument = call.argument;
+    id.refusal = 0;
 
     // Popup commands arrive as keys; Clear stays a command of its own. One the program cannot
     // carry out does nothing, as its disabled menu item promises.
@@ -312,6 +340,7 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
         break;
     default: break;
     }
+    call.input.key = call.key;
     const bool clear = call.popup == CL_PMenu_Clear;
     const bool acted = call.key != 0 || call.commit || clear;
 
@@ -332,6 +361,8 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
             if (rowCommand || call.key != 0 || call.commit) {
                 handled = true;
                 call.result = call.key != 0 ? Consumed : Nothing;
+                if (call.commit)
+                    call.refusal = EditRefusal::NotEditable;
             }
         } else if (rowCommand) {
             RowCommand command{call.category, call.argument, clear ? 0 : call.key, clear, parameters};
@@ -362,7 +393,11 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
                 const bool own = cell.logic == goesTo || (slotHasChannel && cell.logic == CL_Mch_Select_ChNo);
                 if (own) {
                     target = cell.logic;
-                } else if (call.key != 0 || call.commit) {
+                } else if (call.commit) {
+                    // A text for another field of an empty row has no channel to go to.
+                    runCell = false;
+                    call.refusal = EditRefusal::NoChannel;
+                } else if (call.key != 0) {
                     target = goesTo;
                     id.reselect = 1;
                     id.reselectCategory = call.category;
@@ -382,6 +417,15 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
 
     id.Set(clsSheetCellId::WarningMark, call.warning);
     id.Set(clsSheetCellId::ErrorMark, call.error);
+    if (call.openEditor) {
+        id.outputText = call.editorText;
+        id.selectionStart = call.selectionStart;
+        id.selectionLength = call.selectionLength;
+    } else {
+        id.selectionStart = 0;
+        id.selectionLength = int32_t(id.outputText.size());
+    }
+    id.refusal = int32_t(call.refusal);
 
     if (call.row.isChannel() && call.category != CT_PopupMenu)
         call.changes |= ChangeRow;
@@ -416,14 +460,24 @@ void indActiveCell::perCell(Call& call, int32_t logic)
     };
 
     if (logic >= CL_Mch_Select_ChNo && logic <= CL_Mch_Scan_Skip) {
-        if (call.row.isChannel())
+        if (call.row.isChannel()) {
+            if (call.input.Any())
+                editChannelField(call, logic);
             channelField(call, logic);
+        } else if (call.commit) {
+            call.refusal = EditRefusal::NoChannel;
+        }
         return;
     }
     if (logic >= CL_Common_REC_Quality && logic <= CL_Common_Attenuator) {
+        if (call.input.Any())
+            editCommonSetting(call, logic);
         commonSetting(call, logic);
         return;
     }
+    // Every cell below but the bank name shows a value of its own or none and takes no text.
+    if (call.commit && logic != CL_Bank_Name)
+        call.refusal = EditRefusal::NotEditable;
     if (logic >= CL_Menu_File_New && logic <= CL_Help_Contents) {
         menuItem(call, logic);
         return;
@@ -478,6 +532,8 @@ void indActiveCell::perCell(Call& call, int32_t logic)
         }
         return;
     case CL_Bank_Name:
+        if (call.input.Any() && a >= 0 && a < imagemap::kBankCount)
+            bankName(call);
         // Painted in the receiver's font; the text stays empty.
         if (id.canvas && a >= 0 && a < imagemap::kBankCount) {
             uint8_t name[imagemap::kNameLength];
@@ -635,6 +691,302 @@ void indActiveCell::channelField(Call& call, int32_t logic)
         call.warning = call.warning || marks.warning;
         call.error = call.error || marks.error;
     }
+}
+
+bool indActiveCell::take(Call& call, const EditOutcome& outcome, cmcEditorWindowRequest window)
+{
+    if (outcome.result != Nothing)
+        call.result = outcome.result;
+    if (outcome.result == OpenEditor) {
+        call.openEditor = true;
+        call.editorText = outcome.editorText;
+        call.selectionStart = outcome.selectionStart;
+        call.selectionLength = outcome.selectionLength;
+    }
+    if (outcome.refusal != EditRefusal::None)
+        call.refusal = outcome.refusal;
+    if (outcome.window != EditorWindow::None) {
+        window.kind = outcome.window == EditorWindow::Selection         ? cmcEditorWindowRequest::Kind::Selection
+                      : outcome.window == EditorWindow::CharacterEditor ? cmcEditorWindowRequest::Kind::CharacterEditor
+                                                                        : cmcEditorWindowRequest::Kind::BitsDialog;
+        window.edited = &call.id;
+        window.destination = call.destination.destination;
+        if (outcome.window == EditorWindow::CharacterEditor) {
+            window.text = outcome.windowText;
+            window.sheetKey = IsJapaneseDestination(call.destination.destination) ? "GI_Sheet_Sel_Text_JPN"
+                                                                                   : "GI_Sheet_Sel_Text";
+        }
+        ops().OpenEditorWindow(window);
+    }
+    return outcome.changed;
+}
+
+EditOutcome indActiveCell::select(Call& call, const std::string& sheet, SelectionList::Typing typing, uint32_t value)
+{
+    EditOutcome outcome = EditSelection(cache(), SelectionList{sheet, typing}, int32_t(value), call.input);
+    cmcEditorWindowRequest window;
+    window.sheetKey = sheet;
+    take(call, outcome, window);
+    return outcome;
+}
+
+void indActiveCell::editChannelField(Call& call, int32_t logic)
+{
+    using Typing = SelectionList::Typing;
+    Row& row = call.row;
+    if (call.category == CT_AmwCh)
+        return;
+    if (logic == CL_Mch_Select_ChNo) {
+        if (call.category != CT_BankCh)
+            return;
+        const bool empty = row.entry >= imagemap::kChannelCount;
+        EditOutcome outcome = EditChannelNumber(empty ? 0 : row.entry, empty, call.input);
+        if (take(call, outcome))
+            linkSlot(call, outcome.value);
+        return;
+    }
+    if (!row.record || row.recordKind == datCh::KindNone)
+        return;
+    datCh& r = *row.record;
+    const bool tv = call.category == CT_TvCh;
+    const bool japanese = IsJapaneseDestination(call.destination.destination);
+    const int destination = call.destination.destination;
+    auto setWhenChanged = [&](const EditOutcome& outcome, uint32_t& field) {
+        if (!outcome.changed)
+            return false;
+        field = uint32_t(outcome.value);
+        return true;
+    };
+
+    bool changed = false;
+    switch (logic) {
+    case CL_Mch_Freq: {
+        const bool empty = !r.InUse() || !r.HasValidFrequency();
+        EditOutcome outcome = EditFrequency({kLowestFrequency, kHighestFrequency}, r.Frequency, empty, call.input);
+        if (!take(call, outcome))
+            return;
+        uint32_t hz = tv ? NormaliseTvFrequency(uint64_t(outcome.value)) : NormaliseFrequency(uint64_t(outcome.value));
+        // A channel's first frequency brings the defaults of its band.
+        if (empty)
+            r.TakeBandDefault(ops().DefaultImage(), hz);
+        r.Frequency = hz;
+        r.SetInUse(true);
+        changed = true;
+        break;
+    }
+    case CL_Mch_Offset_Freq: {
+        EditOutcome outcome = EditFrequency({0, datCh::kMaxOffset}, r.Offset, false, call.input);
+        if (take(call, outcome)) {
+            r.Offset = NormaliseOffset(uint64_t(outcome.value));
+            changed = true;
+        }
+        break;
+    }
+    case CL_Mch_Name: {
+        std::string field(reinterpret_cast<const char*>(r.Name.data()), tv ? imagemap::kTvNameLength : imagemap::kNameLength);
+        EditOutcome outcome;
+        if (tv) {
+            outcome = EditText(field, call.input);
+            take(call, outcome);
+        } else {
+            outcome = EditName(field, japanese, call.input);
+            cmcEditorWindowRequest window;
+            window.fieldLength = imagemap::kNameLength;
+            take(call, outcome, window);
+        }
+        if (outcome.changed) {
+            std::copy(outcome.bytes.begin(), outcome.bytes.end(), r.Name.begin());
+            if (tv)
+                ApplyTvNameRule(r.Name.data(), imagemap::kTvNameLength);
+            else
+                ApplyNameRule(r.Name.data(), imagemap::kNameLength, destination);
+            changed = true;
+        }
+        break;
+    }
+    case CL_Mch_Dup: changed = setWhenChanged(select(call, "GI_Sheet_Sel_Mch_Dup", Typing::None, r.Duplex), r.Duplex); break;
+    case CL_Mch_FMTS_Pitch:
+    case CL_Mch_SSBTS_Pitch: {
+        uint32_t& step = logic == CL_Mch_FMTS_Pitch ? r.FmStep : r.SsbStep;
+        changed = setWhenChanged(
+            select(call, japanese ? "GI_Sheet_Sel_Mch_TS_Pitch_Jpn" : "GI_Sheet_Sel_Mch_TS_Pitch_Exp", Typing::Prefix, step),
+            step);
+        break;
+    }
+    case CL_Mch_Decode:
+        changed = setWhenChanged(
+            select(call, japanese ? "GI_Sheet_Sel_Mch_TSQL_Jpn" : "GI_Sheet_Sel_Mch_TSQL_Exp", Typing::Prefix, r.ToneMode),
+            r.ToneMode);
+        break;
+    case CL_Mch_TSQL_Freq:
+        changed = setWhenChanged(select(call, "GI_Sheet_Sel_Mch_TFreq", Typing::NumericNearest, r.ToneIndex), r.ToneIndex);
+        break;
+    case CL_Mch_DTCS:
+        changed = setWhenChanged(select(call, "GI_Sheet_Sel_Mch_DTCS", Typing::NumericNearest, r.DtcsIndex), r.DtcsIndex);
+        break;
+    case CL_Mch_DTCS_Polarity:
+        changed = setWhenChanged(select(call, "GI_Sheet_Sel_Mch_DTCS_Polarity", Typing::None, r.Polarity), r.Polarity);
+        break;
+    case CL_Mch_Air_Freq: {
+        EditOutcome outcome = EditNumber(kTrainTone, r.TrainTone, call.input);
+        changed = take(call, outcome);
+        if (changed)
+            r.TrainTone = NormaliseTrainTone(uint64_t(outcome.value));
+        break;
+    }
+    case CL_Mch_Bank_Group: {
+        uint32_t bank = r.Bank < imagemap::kBankCount ? r.Bank : datCh::kNoBank;
+        changed = setWhenChanged(select(call, "GI_Sheet_Sel_Mch_Bank_Group", Typing::Prefix, bank), r.Bank);
+        break;
+    }
+    case CL_Mch_Bank_ChNo: {
+        EditOutcome outcome = EditNumber(kBankSlot, r.Slot, call.input);
+        changed = take(call, outcome);
+        if (changed)
+            r.Slot = uint32_t(outcome.value);
+        break;
+    }
+    case CL_Mch_Mode:
+        changed = setWhenChanged(select(call,
+                                        tv         ? "GI_Sheet_Sel_Mch_Mode_TvCh"
+                                        : japanese ? "GI_Sheet_Sel_Mch_Mode_Jpn"
+                                                   : "GI_Sheet_Sel_Mch_Mode_Exp",
+                                        Typing::Prefix, r.Mode),
+                                 r.Mode);
+        break;
+    case CL_Mch_Scan_Skip:
+        changed = setWhenChanged(
+            select(call, tv ? "GI_Sheet_Sel_TvCh_Skip" : "GI_Sheet_Sel_Mch_Scan_Skip", Typing::None, r.Skip), r.Skip);
+        break;
+    default:
+        if (call.commit)
+            call.refusal = EditRefusal::NotEditable;
+        return;
+    }
+    if (!changed)
+        return;
+    r.Commit();
+    if (logic == CL_Mch_Bank_Group || logic == CL_Mch_Bank_ChNo) {
+        EvMan().Send(bankindex::kChannelDataChanged);
+        call.changes |= ChangeAll;
+    }
+}
+
+void indActiveCell::linkSlot(Call& call, int64_t channel)
+{
+    Row& row = call.row;
+    if (row.entry == bankindex::kConflict) {
+        // Which of the claiming channels would leave the slot is not for the cell to guess.
+        call.refusal = EditRefusal::Conflict;
+        return;
+    }
+    if (row.bank < 0 || row.bank >= imagemap::kBankCount)
+        return;
+    cmcEeprom& image = ops().CurrentImage();
+    const int destination = call.destination.destination;
+    if (row.entry < imagemap::kChannelCount) {
+        datCh previous(image, destination);
+        previous.Load(datCh::KindChannel, row.entry);
+        previous.Bank = datCh::kNoBank;
+        previous.Slot = 0;
+        previous.Store(datCh::KindChannel, row.entry);
+    }
+    datCh chosen(image, destination);
+    chosen.Load(datCh::KindChannel, int(channel));
+    const bool wasInBank = chosen.InUse() && chosen.Bank < imagemap::kBankCount;
+    if (!chosen.InUse()) {
+        // In use from now on, waiting for its first frequency.
+        chosen.SetInUse(true);
+        chosen.Frequency = datCh::kNoFrequencyYet;
+    }
+    chosen.Bank = uint32_t(row.bank);
+    chosen.Slot = uint32_t(call.argument);
+    chosen.Store(datCh::KindChannel, int(channel));
+    EvMan().Send(bankindex::kChannelDataChanged);
+    // The row shows another channel now; the record resolved for it is stale.
+    row.entry = BankIndexEntry(image, row.bank, call.argument);
+    if (row.entry < imagemap::kChannelCount) {
+        row.record->Load(datCh::KindChannel, row.entry);
+        row.recordKind = datCh::KindChannel;
+    }
+    if (wasInBank)
+        call.changes |= ChangeAll;
+}
+
+void indActiveCell::editCommonSetting(Call& call, int32_t logic)
+{
+    cmcEeprom& image = ops().CurrentImage();
+    if (logic == CL_Common_CLONE_COMMENT) {
+        std::string field(kCommentLength, ' ');
+        image.Read(imagemap::kCloneComment, reinterpret_cast<uint8_t*>(field.data()), int32_t(kCommentLength));
+        EditOutcome outcome = EditText(field, call.input);
+        if (take(call, outcome))
+            image.Write(imagemap::kCloneComment, reinterpret_cast<const uint8_t*>(outcome.bytes.data()),
+                        int32_t(kCommentLength));
+        return;
+    }
+    if (logic == CL_Common_Bank_AJ || logic == CL_Common_Bank_KT || logic == CL_Common_Bank_UZ) {
+        uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i)
+            bits |= uint32_t(image.GetByte(imagemap::kBankLinkBits + i)) << (8 * i);
+        BitsField field{logic == CL_Common_Bank_AJ ? 1 : logic == CL_Common_Bank_KT ? 11 : 21, 0, BitLabels::Letters};
+        field.last = logic == CL_Common_Bank_UZ ? 26 : field.first + 9;
+        EditOutcome outcome = EditBits(field, bits, call.input);
+        cmcEditorWindowRequest window;
+        window.bits = bits;
+        window.firstBit = field.first;
+        window.lastBit = field.last;
+        window.labelStyle = 3;
+        if (take(call, outcome, window))
+            for (int i = 0; i < 4; ++i)
+                image.SetByte(imagemap::kBankLinkBits + i, uint8_t(uint32_t(outcome.value) >> (8 * i)));
+        return;
+    }
+    const CommonField* field = FindCommonField(LogicName(logic));
+    if (!field) {
+        if (call.commit)
+            call.refusal = EditRefusal::NotEditable;
+        return;
+    }
+    const uint32_t value = ReadCommon(image, *field);
+    EditOutcome outcome;
+    switch (logic) {
+    case CL_Common_Beep_Level: outcome = EditNumber(kBeepLevel, value, call.input); break;
+    case CL_Common_Contrast: outcome = EditNumber(kContrast, value, call.input); break;
+    case CL_Common_RC_Address: outcome = EditNumber(kRemoteAddress, value, call.input); break;
+    default: {
+        const CommonCell* common = nullptr;
+        for (const CommonCell& c : kCommonSheets)
+            if (c.logic == logic)
+                common = &c;
+        if (!common)
+            return;
+        outcome = select(call, common->sheet, SelectionList::Typing::None, value);
+        if (outcome.changed)
+            WriteCommon(image, *field, uint32_t(outcome.value));
+        return;
+    }
+    }
+    if (take(call, outcome))
+        WriteCommon(image, *field, uint32_t(outcome.value));
+}
+
+void indActiveCell::bankName(Call& call)
+{
+    const int bank = call.argument;
+    cmcEeprom& image = ops().CurrentImage();
+    const int32_t address = imagemap::kBankNames + bank * imagemap::kNameLength;
+    std::string field(imagemap::kNameLength, ' ');
+    image.Read(address, reinterpret_cast<uint8_t*>(field.data()), imagemap::kNameLength);
+    EditOutcome outcome = EditName(field, IsJapaneseDestination(call.destination.destination), call.input);
+    cmcEditorWindowRequest window;
+    window.fieldLength = imagemap::kNameLength;
+    if (!take(call, outcome, window))
+        return;
+    std::string name = outcome.bytes;
+    ApplyNameRule(reinterpret_cast<uint8_t*>(name.data()), name.size(), call.destination.destination);
+    image.Write(address, reinterpret_cast<const uint8_t*>(name.data()), imagemap::kNameLength);
+    EvMan().Queue(kEvBankCaption, 0, kFirstBankItem + bank, BankCaption(image, bank));
 }
 
 void indActiveCell::commonSetting(Call& call, int32_t logic)
@@ -845,6 +1197,26 @@ std::optional<indActiveCell::PaintedName> indActiveCell::NameOf(const clsSheetCe
     name.bytes = row.record->Name;
     name.length = imagemap::kNameLength;
     return name;
+}
+
+EditRefusal indActiveCell::StoreText(const cmcCellObj& cell, const std::string& parameters, const std::string& text)
+{
+    cmcCellObj copy;
+    CopyCell(copy, cell);
+    clsSheetCellId id;
+    id.cell = &copy;
+    id.parameterText = parameters;
+    id.origin = clsSheetCellId::OriginEdit;
+    id.inputText = text;
+    Dispatch(id, Activation);
+    return EditRefusal(id.refusal);
+}
+
+std::string EditRefusalText(EditRefusal refusal)
+{
+    if (refusal == EditRefusal::None)
+        return {};
+    return GText("GI_AppMess_Edit_Refused", int(refusal) - 1);
 }
 
 void InstallActiveCell(indActiveCell::Services services)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "cells/FieldRules.h"
+#include "cells/ValueEditors.h"
 #include "cells/datCh.h"
 #include "markup/cmcCellHandler.h"
+#include "markup/cmcEditorWindow.h"
 
 #include <array>
 #include <cstdint>
@@ -96,6 +98,12 @@ public:
 
     [[nodiscard]] DestinationState Destination() const;
 
+    // The value rules without a window: takes text for the cell with this binding as if typed
+    // into its in-place editor, stores it through the cell logic and returns None, or returns
+    // why the text was refused (and the document is unchanged). Selection cells without typing
+    // take an option by its whole label; name cells take the Character Editor's text.
+    EditRefusal StoreText(const cmcCellObj& cell, const std::string& parameters, const std::string& text);
+
 private:
     struct Row;
     struct Call;
@@ -104,7 +112,16 @@ private:
     Row resolve(int32_t category, int32_t argument, const std::string& parameters);
     void perCell(Call& call, int32_t logic);
     void channelField(Call& call, int32_t logic);
+    void editChannelField(Call& call, int32_t logic);
+    void linkSlot(Call& call, int64_t channel);
     void commonSetting(Call& call, int32_t logic);
+    void editCommonSetting(Call& call, int32_t logic);
+    void bankName(Call& call);
+    // Hands an editor's outcome to the call (result, in-place editor, window, refusal); true when
+    // the value changed.
+    bool take(Call& call, const EditOutcome& outcome, cmcEditorWindowRequest window = {});
+    [[nodiscard]] EditOutcome select(Call& call, const std::string& sheet, SelectionList::Typing typing,
+                                     uint32_t value);
     void menuItem(Call& call, int32_t logic);
     void popupItem(Call& call, int32_t logic);
     void optionMarking(Call& call);
@@ -117,6 +134,9 @@ private:
 void InstallActiveCell(indActiveCell::Services services);
 // As the desktop program runs it: the installed main window and the program's settings.
 void InstallProgramActiveCell(const indEnviron& settings);
+
+// The text of a refusal, from "GI_AppMess_Edit_Refused"; empty for None.
+[[nodiscard]] std::string EditRefusalText(EditRefusal refusal);
 
 // A channel record as the clipboard holds it: 108 bytes, the record's fields from the kind
 // onwards as 32-bit little-endian numbers (kind and index first, then flags .. train tone) and

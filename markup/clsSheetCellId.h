@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class cmcCellObj;
 
@@ -50,6 +51,13 @@ struct clsSheetCellId {
     std::function<void(const clsSheetCellId&, int32_t mask)> redraw;
     // Reopens the in-place editor on the sheet's current cell.
     std::function<void()> reopenEditor;
+    // The sheet's own number (its owner id in events such as event 1).
+    int32_t sheetId = 0;
+    // With a multi-row selection: the arguments of the selected rows, top to bottom; row
+    // commands act on all of them. Empty for the cell's own row alone.
+    std::vector<int32_t> selectedArguments;
+    // Set by the logic when an edited text was not taken (an EditRefusal number); 0 otherwise.
+    int32_t refusal = 0;
 
     void Reset() { *this = clsSheetCellId{}; }
     [[nodiscard]] bool Has(Flag flag) const { return (flags & flag) != 0; }

@@ -445,6 +445,7 @@ void cuiSheet::fillId(clsSheetCellId& id, int32_t col, int32_t row, cmcCanvas* c
     id.Set(clsSheetCellId::Printing, printCanvas_ != nullptr);
     id.callText = callText_;
     id.parameterText = parameters_;
+    id.sheetId = gridId_;
 }
 
 void cuiSheet::Activate(int32_t col, int32_t row, int32_t command, int32_t menuValue,

@@ -137,7 +137,7 @@ public:
 
     // The document.
     [[nodiscard]] cmcEeprom& SavedImage() { return saved_; }
-    [[nodiscard]] cmcEeprom& DefaultImage() { return default_; }
+    [[nodiscard]] cmcEeprom& DefaultImage() override { return default_; }
     [[nodiscard]] cmcEeprom& CompareImage() { return compare_; }
     [[nodiscard]] bool Modified() const { return modified_; }
     [[nodiscard]] const std::string& FileName() const { return fileName_; }

@@ -645,7 +645,7 @@ TEST_F(EnglishOverlay, KeysComeInTheirFamiliesOrder)
         "GI_Mess_FileErr_MapRev", "GI_Mess_FileErr_Format", "GI_Mess_FileErr_Coverage", "GI_Mess_FileErr_Data",
         "GI_Mess_FileErr_Newer", "GI_Mess_GotoAdj", "GI_Mess_DataError", "GI_Mess_DataWarn",
         "GI_Mess_Confirm_CloneWrite", "GI_Mess_CloneWrite_Succeeded", "GI_Mess_CloneErr_Head", "GI_Mess_CloneErr_Check",
-        "GI_Mess_ComSettingErr_Head", "GI_AppMess_Conv_Delete", "GI_AppMess_Conv_Overflow",
+        "GI_Mess_ComSettingErr_Head", "GI_AppMess_Conv_Delete", "GI_AppMess_Conv_Overflow", "GI_AppMess_Edit_Refused",
         "GI_AppInd_CommonTitle", "GI_AppInd_MchFuncTitle", "GI_AppInd_MchFuncTitle_ColCut", "GI_AppMess_Tv_Preset",
         "GI_AppMess_Tv_Ch_Type",
         "GI_Form_Main_BasicCell", "GI_Menu_Main_BasicCell", "GI_Menu_Main_Body", "GI_ToolBar_Main_BasicCell",
