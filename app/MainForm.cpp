@@ -14,6 +14,7 @@
 #include "ui/QtImageList.h"
 #include "ui/QtMenuPort.h"
 #include "ui/QtToolBarPort.h"
+#include "ui/EditorWindows.h"
 #include "ui/QtTreeView.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiSheetPanel.h"
@@ -210,6 +211,11 @@ cmcFormPort::Bounds MainForm::NormalBounds() const
     if (!normal.isValid())
         normal = geometry();
     return Bounds{normal.left(), normal.top(), normal.width(), normal.height()};
+}
+
+bool MainForm::OpenEditorWindow(const cmcEditorWindowRequest& request)
+{
+    return ui::OpenEditorWindow(this, request, environ_.FontSizePercentage, treeImageList_.get());
 }
 
 bool MainForm::ShowHelp(int32_t context)

@@ -77,6 +77,7 @@ public:
     [[nodiscard]] Bounds NormalBounds() const override;
     void Close() override { close(); }
     bool ShowHelp(int32_t context) override;
+    bool OpenEditorWindow(const cmcEditorWindowRequest& request) override;
     [[nodiscard]] HelpWindow* Help() const { return help_; }
     [[nodiscard]] QtPrintServices* PrintServices() const { return printServices_.get(); }
 

@@ -726,6 +726,8 @@ EditOutcome indActiveCell::select(Call& call, const std::string& sheet, Selectio
     EditOutcome outcome = EditSelection(cache(), SelectionList{sheet, typing}, int32_t(value), call.input);
     cmcEditorWindowRequest window;
     window.sheetKey = sheet;
+    window.optionLogic = OptionLogicOf(cache(), sheet);
+    window.value = int32_t(value);
     take(call, outcome, window);
     return outcome;
 }

@@ -18,6 +18,9 @@ struct cmcEditorWindowRequest {
     const clsSheetCellId* edited = nullptr;
     // The selection sheet, or the Character Editor's character table.
     std::string sheetKey;
+    // The selection: the logic of its options and the current value, whose option is selected.
+    int32_t optionLogic = 0;
+    int32_t value = 0;
     // The Character Editor: the text it starts with, the field's length and the destination whose
     // glyphs it draws.
     std::string text;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "markup/cmcEditorWindow.h"
+
 #include <cstdint>
 #include <string>
 
@@ -66,4 +68,6 @@ public:
     virtual void Close() = 0;
     // Shows the help page of a help context (1: the contents); false when there is no help.
     virtual bool ShowHelp(int32_t context) = 0;
+    // Opens a value editor's window over the edited cell; false when the form has none.
+    virtual bool OpenEditorWindow(const cmcEditorWindowRequest&) { return false; }
 };

@@ -79,6 +79,8 @@ cuiSheet::cuiSheet(cmcSheetHost& owner, const clsSheetCellId* caller, int32_t in
 cuiSheet::~cuiSheet()
 {
     EvMan().Unregister(&cuiSheet::onEvent, this);
+    // Editor windows over this sheet's cells close with it.
+    EvMan().Send(EvOwnerClosing, gridId_);
     if (popupBuilt_)
         EvMan().Send(EvMenuDrop, 15);
     if (grid_)
@@ -120,7 +122,8 @@ void cuiSheet::Build()
     building_ = true;
 
     if (grid_) {
-        // A rebuild starts from fresh panels; the variables carry on.
+        // A rebuild starts from fresh panels and cells; the variables carry on.
+        EvMan().Send(EvOwnerClosing, gridId_);
         if (popupBuilt_)
             EvMan().Send(EvMenuDrop, 15);
         popupBuilt_ = false;

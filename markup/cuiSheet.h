@@ -30,6 +30,7 @@ public:
 
     // The event numbers a sheet sends and handles.
     enum Event : uint8_t {
+        EvOwnerClosing = 1,
         EvStatusClear = 4,
         EvMenuRefresh = 9,
         EvMenuDrop = 10,

@@ -504,6 +504,11 @@ void cuiMain::ShowHelp(const cmcCellObj& cell)
     }
 }
 
+bool cuiMain::OpenEditorWindow(const cmcEditorWindowRequest& request)
+{
+    return form_ && request.edited && form_->OpenEditorWindow(request);
+}
+
 bool cuiMain::CurrentSheetPrintable() const { return sheet_ && sheet_->Printable(); }
 
 void cuiMain::ModifiedCheck()

@@ -130,6 +130,7 @@ public:
     void Run(Command command, int32_t argument) override;
     [[nodiscard]] bool CurrentSheetPrintable() const override;
     void ShowHelp(const cmcCellObj& cell) override;
+    bool OpenEditorWindow(const cmcEditorWindowRequest& request) override;
     void ModifiedCheck() override;
     void PutRecord(int kind, const uint8_t* record) override;
     bool GetRecord(int kind, uint8_t* record) const override;

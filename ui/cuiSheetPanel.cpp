@@ -83,6 +83,19 @@ cmcGridPort& cuiSheetPanel::CreateGrid(Frame frame)
     return *grid_;
 }
 
+QSize cuiSheetPanel::ChromeSize() const
+{
+    QSize chrome;
+    if (gridPanel_) {
+        const QMargins margins = gridPanel_->layout()->contentsMargins();
+        const int frame = gridPanel_->frameWidth();
+        chrome += QSize(2 * frame + margins.left() + margins.right(), 2 * frame + margins.top() + margins.bottom());
+    }
+    if (titlePanel_)
+        chrome.rheight() += titlePanel_->height();
+    return chrome;
+}
+
 void cuiSheetPanel::SetGridFont(const cmcFont& font)
 {
     if (gridPanel_)

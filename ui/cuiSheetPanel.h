@@ -47,6 +47,8 @@ public:
     void SetOwnerHidden(std::function<void()> callback) { ownerHidden_ = std::move(callback); }
 
     [[nodiscard]] cuiGrid* Grid() const { return grid_; }
+    // What the panel adds around the grid's cells: the title panel and the grid panel's frame.
+    [[nodiscard]] QSize ChromeSize() const;
     [[nodiscard]] QLabel* TitleLabel() const { return titleLabel_; }
     [[nodiscard]] QFrame* TitlePanel() const { return titlePanel_; }
     [[nodiscard]] QPlainTextEdit* Editor() const { return editor_; }

@@ -1,0 +1,156 @@
+// Editing as a user does it: real keys and clicks on the sheets of the main form, the selection
+// window, and what each edit leaves in the document, the sheet and the title.
+#include "tests/edit/EditWindowFixture.h"
+
+#include "cells/ImageMap.h"
+#include "cells/LogicIds.h"
+#include "markup/cuiSheet.h"
+#include "ui/cuiFlector.h"
+#include "ui/cuiGrid.h"
+#include "ui/cuiSheetPanel.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <vector>
+
+using namespace logic;
+
+namespace edittest {
+namespace {
+
+const std::string kMemory = "[St_ColCut]GI_Sheet_MemoryCH,0,0";
+
+std::vector<uint8_t> bytesOf(const cmcEeprom& image)
+{
+    return std::vector<uint8_t>(image.Data(), image.Data() + image.GetSize());
+}
+
+using Editing = EditWindow;
+
+TEST_F(Editing, ATypedFrequencyGoesThroughTheInPlaceEditorIntoTheDocument)
+{
+    show(kMemory);
+    ASSERT_FALSE(channel(datCh::KindChannel, 10).InUse());
+    click(CL_Mch_Freq, 10);
+    type("145.1");
+    QPlainTextEdit* editor = form_->SheetPanel()->Editor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    EXPECT_EQ(editor->toPlainText(), "145.1");
+    key(Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible());
+    datCh tuned = channel(datCh::KindChannel, 10);
+    EXPECT_TRUE(tuned.InUse());
+    EXPECT_EQ(tuned.Frequency, 145100000u);
+    EXPECT_TRUE(main_->Modified());
+    EXPECT_EQ(form_->windowTitle().toStdString().find("Untitled"), 0u);
+
+    // Escape in the editor leaves the value as it was.
+    click(CL_Mch_Freq, 10);
+    type("7");
+    key(Qt::Key_Escape);
+    EXPECT_EQ(channel(datCh::KindChannel, 10).Frequency, 145100000u);
+    // A key on another field of an empty row goes to its frequency first.
+    click(CL_Mch_Dup, 11);
+    type("4");
+    ASSERT_TRUE(editor->isVisible());
+    key(Qt::Key_Return);
+    EXPECT_EQ(channel(datCh::KindChannel, 11).Frequency, 4000000u);
+}
+
+TEST_F(Editing, TheSelectionWindowChoosesByKeyAndByClickAndEscapeKeepsTheValue)
+{
+    show(kMemory);
+    const std::vector<uint8_t> before = bytesOf(image());
+    click(CL_Mch_Dup, 2);
+    const QPoint cell = grid().viewport()->mapToGlobal(at(CL_Mch_Dup, 2));
+    key(Qt::Key_Return);
+    cuiFlector* flector = openFlector();
+    ASSERT_NE(flector, nullptr);
+    // Beside the cell: 8 pixels right of its left edge, below it.
+    const cmcRect rect = grid().CellRect(grid().Col(), grid().Row());
+    EXPECT_EQ(flector->geometry().left(), cell.x() - rect.Width() / 2 + 8);
+    EXPECT_GE(flector->geometry().top(), cell.y());
+
+    key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(openFlector(), nullptr);
+    EXPECT_EQ(bytesOf(image()), before);
+
+    // Down and Enter choose the next option.
+    key(Qt::Key_Return);
+    ASSERT_NE(openFlector(), nullptr);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(openFlector(), nullptr);
+    EXPECT_EQ(channel(datCh::KindChannel, 2).Duplex, 1u);
+
+    // One click chooses.
+    key(Qt::Key_Return);
+    flector = openFlector();
+    ASSERT_NE(flector, nullptr);
+    cuiSheet& options = flector->Sheet();
+    cuiGrid& optionGrid = *flector->Panel().Grid();
+    QPoint plus;
+    for (int32_t r = 0; r < options.RowCount(); ++r)
+        for (int32_t c = 0; c < options.ColCount(); ++c)
+            if (options.CellAt(c, r).Selectable() && options.CellAt(c, r).argument == 2) {
+                cmcRect option = optionGrid.CellRect(c, r);
+                plus = QPoint((option.left + option.right) / 2, (option.top + option.bottom) / 2);
+            }
+    QTest::mouseClick(optionGrid.viewport(), Qt::LeftButton, {}, plus);
+    QApplication::processEvents();
+    EXPECT_EQ(openFlector(), nullptr);
+    EXPECT_EQ(channel(datCh::KindChannel, 2).Duplex, 2u);
+}
+
+TEST_F(Editing, TheSelectionWindowClosesWithItsSheetAndBeforeFileCommands)
+{
+    show(kMemory);
+    click(CL_Mch_Mode, 1);
+    key(Qt::Key_Return);
+    ASSERT_NE(openFlector(), nullptr);
+    events_->Send(21);
+    QApplication::processEvents();
+    EXPECT_EQ(openFlector(), nullptr);
+
+    key(Qt::Key_Return);
+    ASSERT_NE(openFlector(), nullptr);
+    show("[St_ColCut]GI_Sheet_MemoryCH,0,100"); // the edited sheet goes
+    EXPECT_EQ(openFlector(), nullptr);
+}
+
+TEST_F(Editing, ChannelNumbersBitsAndReadOnlyCellsThroughTheGrid)
+{
+    // Select CH of bank A: a scan edge by its name.
+    show("[St_CCBank]GI_Sheet_BankCH,3");
+    click(CL_Mch_Select_ChNo, 5);
+    type("5b");
+    key(Qt::Key_Return);
+    datCh edge = channel(datCh::KindChannel, 1011);
+    EXPECT_TRUE(edge.InUse());
+    EXPECT_EQ(edge.Bank, 0u);
+    EXPECT_EQ(edge.Slot, 5u);
+
+    // Backspace turns the bank links of A-J around.
+    show("[St_Common]GI_Sheet_Common,0");
+    const uint8_t links = image().GetByte(imagemap::kBankLinkBits);
+    click(CL_Common_Bank_AJ, 0);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(image().GetByte(imagemap::kBankLinkBits), uint8_t(~links));
+
+    // Voice memory cells take no keys.
+    show("GI_Sheet_Recording");
+    const std::vector<uint8_t> before = bytesOf(image());
+    click(CL_Recording_Quality, 0);
+    type("1");
+    key(Qt::Key_Return);
+    key(Qt::Key_Space);
+    EXPECT_EQ(bytesOf(image()), before);
+    EXPECT_FALSE(form_->SheetPanel()->Editor() && form_->SheetPanel()->Editor()->isVisible());
+}
+
+} // namespace
+} // namespace edittest
