@@ -309,30 +309,41 @@ std::string EncodeNameText(std::string_view field)
     return text;
 }
 
-std::string DecodeNameText(std::string_view text, size_t length)
+namespace {
+// The codes a Character Editor text stands for, at most limit of them.
+std::string nameCodes(std::string_view text, size_t limit)
 {
     text = text.substr(0, std::min(text.size(), kNameTextLength));
-    std::string field;
-    for (size_t i = 0; i < text.size() && field.size() < length; ++i) {
+    std::string codes;
+    for (size_t i = 0; i < text.size() && codes.size() < limit; ++i) {
         uint8_t c = uint8_t(text[i]);
         if (c == '%' && i + 1 < text.size() && text[i + 1] == '%') {
-            field += '%';
+            codes += '%';
             ++i;
         } else if (c == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2])) {
             std::optional<int64_t> code = readHex(text.substr(i + 1, 2));
             if (*code < 16) {
-                field += '%';
+                codes += '%';
             } else {
-                field += char(*code);
+                codes += char(*code);
                 i += 2;
             }
         } else {
-            field += isPrintable(c) || c >= 127 ? char(c) : ' ';
+            codes += isPrintable(c) || c >= 127 ? char(c) : ' ';
         }
     }
+    return codes;
+}
+} // namespace
+
+std::string DecodeNameText(std::string_view text, size_t length)
+{
+    std::string field = nameCodes(text, length);
     field.resize(length, ' ');
     return field;
 }
+
+size_t NameTextLength(std::string_view text) { return nameCodes(text, kNameTextLength).size(); }
 
 EditOutcome EditName(std::string_view field, bool japanese, const EditInput& input)
 {

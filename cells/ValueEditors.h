@@ -92,6 +92,8 @@ struct FrequencyEntry {
 [[nodiscard]] EditOutcome EditName(std::string_view field, bool japanese, const EditInput& input);
 [[nodiscard]] std::string EncodeNameText(std::string_view field);
 [[nodiscard]] std::string DecodeNameText(std::string_view text, size_t length);
+// How many codes a Character Editor text stands for.
+[[nodiscard]] size_t NameTextLength(std::string_view text);
 
 // Bits field: bits first..last (1-based) of a value, toggled by their labels.
 struct BitsField {

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -85,7 +86,7 @@ cmcGridPort& cuiSheetPanel::CreateGrid(Frame frame)
 
 QSize cuiSheetPanel::ChromeSize() const
 {
-    QSize chrome;
+    QSize chrome(0, 0);
     if (gridPanel_) {
         const QMargins margins = gridPanel_->layout()->contentsMargins();
         const int frame = gridPanel_->frameWidth();
@@ -94,6 +95,24 @@ QSize cuiSheetPanel::ChromeSize() const
     if (titlePanel_)
         chrome.rheight() += titlePanel_->height();
     return chrome;
+}
+
+void cuiSheetPanel::FitWholeGrid(QSize limit)
+{
+    if (!grid_)
+        return;
+    QSize whole = ChromeSize();
+    for (int32_t c = 0; c < grid_->ColCount(); ++c)
+        whole.rwidth() += grid_->ColWidth(c);
+    for (int32_t r = 0; r < grid_->RowCount(); ++r)
+        whole.rheight() += grid_->RowHeight(r);
+    const bool fits = whole.width() <= limit.width() && whole.height() <= limit.height();
+    grid_->ShowScrollBars(!fits);
+    if (!fits) {
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        whole = (whole + QSize(bar, bar)).boundedTo(limit);
+    }
+    setMinimumSize(whole);
 }
 
 void cuiSheetPanel::SetGridFont(const cmcFont& font)

@@ -49,6 +49,9 @@ public:
     [[nodiscard]] cuiGrid* Grid() const { return grid_; }
     // What the panel adds around the grid's cells: the title panel and the grid panel's frame.
     [[nodiscard]] QSize ChromeSize() const;
+    // Makes the panel show its whole grid when that fits within limit (scroll bars off);
+    // otherwise it takes the limit and both scroll bars.
+    void FitWholeGrid(QSize limit);
     [[nodiscard]] QLabel* TitleLabel() const { return titleLabel_; }
     [[nodiscard]] QFrame* TitlePanel() const { return titlePanel_; }
     [[nodiscard]] QPlainTextEdit* Editor() const { return editor_; }

@@ -5,12 +5,16 @@
 #include "cells/ImageMap.h"
 #include "cells/LogicIds.h"
 #include "markup/cuiSheet.h"
+#include "ui/cuiFBitsR.h"
+#include "ui/cuiFText.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiSheetPanel.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <vector>
@@ -150,6 +154,117 @@ TEST_F(Editing, ChannelNumbersBitsAndReadOnlyCellsThroughTheGrid)
     key(Qt::Key_Space);
     EXPECT_EQ(bytesOf(image()), before);
     EXPECT_FALSE(form_->SheetPanel()->Editor() && form_->SheetPanel()->Editor()->isVisible());
+}
+
+template <typename Window>
+Window* openWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// The cell of a sheet whose logic and argument are these, as a point in its grid.
+QPoint cellPoint(cuiSheet& sheet, cuiGrid& grid, int32_t logic, int32_t argument)
+{
+    for (int32_t r = 0; r < sheet.RowCount(); ++r)
+        for (int32_t c = 0; c < sheet.ColCount(); ++c)
+            if (sheet.CellAt(c, r).logic == logic && sheet.CellAt(c, r).argument == argument) {
+                sheet.SelectCell(c, r);
+                cmcRect rect = grid.CellRect(c, r);
+                return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+            }
+    ADD_FAILURE() << "no cell " << logic << "[" << argument << "]";
+    return {};
+}
+
+TEST_F(Editing, TheCharacterEditorPicksTypesAndKeepsToTheFieldLength)
+{
+    show(kMemory);
+    click(CL_Mch_Name, 0);
+    key(Qt::Key_Return);
+    cuiFText* editor = openWindow<cuiFText>();
+    ASSERT_NE(editor, nullptr);
+    QLineEdit& edit = editor->Edit();
+    EXPECT_TRUE(edit.text().isEmpty()); // channel 0 has no name yet
+
+    // In the table: Space picks the character under the cursor, a typed one goes in as it is.
+    cuiGrid& table = *editor->TablePanel().Grid();
+    cellPoint(editor->Table(), table, Flex0, 0xF0);
+    table.setFocus();
+    QTest::keyClick(&table, Qt::Key_Space);
+    QTest::keyClicks(&table, "Q");
+    EXPECT_EQ(edit.text(), "%F0Q");
+    // Backspace goes back to the edit box, which takes no more than the field holds.
+    QTest::keyClick(&table, Qt::Key_Backspace);
+    QTest::keyClicks(&edit, "`ABCDEFGHIJ");
+    EXPECT_EQ(edit.text(), "%F0Q`ABCDE");
+    // Double-clicking a character picks it too; the field is full, so nothing changes.
+    const QPoint a = cellPoint(editor->Table(), table, Flex0, 'A');
+    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, a);
+    EXPECT_EQ(edit.text(), "%F0Q`ABCDE");
+
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(openWindow<cuiFText>(), nullptr);
+    // The grave accent is no name character.
+    const std::array<uint8_t, 8> name{0xF0, 'Q', ' ', 'A', 'B', 'C', 'D', 'E'};
+    EXPECT_EQ(channel(datCh::KindChannel, 0).Name, name);
+    EXPECT_TRUE(main_->Modified());
+
+    // Cancel changes nothing; a typed character starts the editor with it alone.
+    click(CL_Mch_Name, 0);
+    type("x");
+    editor = openWindow<cuiFText>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Edit().text(), "x");
+    editor->reject();
+    QApplication::processEvents();
+    EXPECT_EQ(channel(datCh::KindChannel, 0).Name, name);
+
+    // A file command first commits the edit in progress.
+    click(CL_Mch_Name, 1);
+    key(Qt::Key_Return);
+    editor = openWindow<cuiFText>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(&editor->Edit(), "TWR");
+    events_->Send(21);
+    QApplication::processEvents();
+    EXPECT_EQ(openWindow<cuiFText>(), nullptr);
+    EXPECT_EQ(channel(datCh::KindChannel, 1).Name[0], 'T');
+}
+
+TEST_F(Editing, TheBitsDialogTogglesBitsAndOkHandsThemToTheField)
+{
+    show("[St_Common]GI_Sheet_Common,0");
+    image().SetByte(imagemap::kBankLinkBits, 0);
+    image().SetByte(imagemap::kBankLinkBits + 1, 0);
+    click(CL_Common_Bank_KT, 0);
+    key(Qt::Key_Return);
+    cuiFBitsR* bits = openWindow<cuiFBitsR>();
+    ASSERT_NE(bits, nullptr);
+    cuiGrid& grid = *bits->Panel().Grid();
+    // Bank K is bit 11: Space on it, then its letter toggles M.
+    cellPoint(bits->Sheet(), grid, 112, 11);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Space);
+    QTest::keyClicks(&grid, "m");
+    EXPECT_EQ(bits->Value(), (1u << 10) | (1u << 12));
+    QTest::mouseClick(&bits->OkButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(openWindow<cuiFBitsR>(), nullptr);
+    EXPECT_EQ(image().GetByte(imagemap::kBankLinkBits + 1), (1u << 2) | (1u << 4));
+
+    // Escape leaves the field alone.
+    key(Qt::Key_Return);
+    bits = openWindow<cuiFBitsR>();
+    ASSERT_NE(bits, nullptr);
+    QTest::keyClick(bits->Panel().Grid(), Qt::Key_Backspace);
+    QTest::keyClick(bits->Panel().Grid(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(openWindow<cuiFBitsR>(), nullptr);
+    EXPECT_EQ(image().GetByte(imagemap::kBankLinkBits + 1), (1u << 2) | (1u << 4));
 }
 
 } // namespace
