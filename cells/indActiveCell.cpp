@@ -6,6 +6,7 @@
 #include "cells/CommonSettings.h"
 #include "cells/DestinationChecks.h"
 #include "cells/ImageMap.h"
+#include "cells/ListOperations.h"
 #include "cells/LogicIds.h"
 #include "cells/NamePainter.h"
 #include "cells/NameRules.h"
@@ -365,12 +366,9 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
                     call.refusal = EditRefusal::NotEditable;
             }
         } else if (rowCommand) {
-            RowCommand command{call.category, call.argument, clear ? 0 : call.key, clear, parameters};
-            if (services_.rowCommand)
-                services_.rowCommand(command);
+            this->rowCommand(call, clear, parameters);
             handled = true;
             call.result = Consumed;
-            call.changes |= ChangeAll;
         }
     }
 
@@ -436,6 +434,68 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
         ops().ScheduleWarningRefresh();
     }
     return call.result;
+}
+
+void indActiveCell::rowCommand(Call& call, bool clear, const std::string& parameters)
+{
+    clsSheetCellId& id = call.id;
+    const int bank = call.category == CT_BankCh ? firstNumber(parameters) - 3 : -1;
+    std::optional<listops::Block> block = listops::BlockOf(call.category, call.argument, bank);
+    if (!block)
+        return;
+    // A multi-row selection is one command on all of its rows.
+    std::vector<int32_t> rows = id.selectedArguments;
+    if (std::find(rows.begin(), rows.end(), call.argument) == rows.end())
+        rows = {call.argument};
+    listops::Context context{ops().CurrentImage(), ops().DefaultImage(), call.destination.destination,
+                             [](const std::string& key) {
+                                 std::string question;
+                                 for (int line = 0;; ++line) {
+                                     std::string text = GText(key, line);
+                                     if (!text.empty() && text[0] == '#')
+                                         break;
+                                     question += (line > 0 ? "\n" : "") + text;
+                                 }
+                                 return platform::showMessage(question, GText("GI_Sys_AppTitle", 0),
+                                                              platform::Icon::Exclamation,
+                                                              platform::Buttons::OkCancel) == platform::Answer::Ok;
+                             }};
+    if (clear) {
+        listops::Clear(context, *block, rows);
+        call.changes |= ChangeAll;
+    } else if (call.key == KeyDelete) {
+        listops::Delete(context, *block, rows);
+        call.changes |= ChangeAll;
+    } else if (call.key == KeyInsert) {
+        listops::Insert(context, *block, rows);
+        call.changes |= ChangeAll;
+    } else if (call.key == RowPaste) {
+        // Memory and preset records go into each other's rows.
+        std::optional<listops::ClipboardRecord> clipboard;
+        const int kinds[] = {block->kind, block->kind == datCh::KindChannel  ? int(datCh::KindPreset)
+                                          : block->kind == datCh::KindPreset ? int(datCh::KindChannel)
+                                                                             : block->kind};
+        for (int kind : kinds)
+            if (!clipboard && ops().HasRecord(kind)) {
+                clipboard.emplace();
+                clipboard->kind = kind;
+                if (!ops().GetRecord(kind, clipboard->bytes.data()))
+                    clipboard.reset();
+            }
+        listops::Paste(context, *block, rows, clipboard);
+        call.changes |= ChangeAll;
+    } else if (call.key == RowUp || call.key == RowDown) {
+        const int delta = call.key == RowUp ? -1 : 1;
+        if (listops::Move(context, *block, rows, delta)) {
+            // The cursor goes with the row it was on.
+            id.reselect = 1;
+            id.reselectCategory = call.category;
+            id.reselectLogic = call.cell.logic;
+            id.reselectArgument = call.argument + delta;
+            call.changes |= rows.size() > 1 ? ChangeSwapped | ChangeAll : ChangeSwapped;
+        }
+    }
+    EvMan().Send(bankindex::kChannelDataChanged);
 }
 
 std::string indActiveCell::label(const std::string& sheet, int32_t value)
@@ -1130,16 +1190,18 @@ void indActiveCell::popupItem(Call& call, int32_t logic)
     id.outputText = cell.text.value_or(std::string());
 
     // The cell the popup belongs to: the caller, else the shown sheet's current cell.
-    int32_t category = NoCategory, parentLogic = CL_Null;
+    int32_t category = NoCategory, parentLogic = CL_Null, argument = 0;
     if (id.caller && id.caller->cell) {
         category = id.caller->cell->category;
         parentLogic = id.caller->cell->logic;
+        argument = id.caller->cell->argument;
     } else {
         if (const cmcEvAns* answer = EvMan().Ask(kEvCurrentCell); answer && answer->data.size() >= 3 * sizeof(int32_t)) {
             int32_t record[3];
             std::memcpy(record, answer->data.data(), sizeof record);
             category = record[0];
             parentLogic = record[1];
+            argument = record[2];
         }
     }
     const bool channelRow = isChannelCategory(category);
@@ -1164,6 +1226,13 @@ void indActiveCell::popupItem(Call& call, int32_t logic)
         enabled = ops().HasRecord(kind) ||
                   (kind == datCh::KindChannel && ops().HasRecord(datCh::KindPreset)) ||
                   (kind == datCh::KindPreset && ops().HasRecord(datCh::KindChannel));
+        break;
+    }
+    case CL_PMenu_CarryUp:
+    case CL_PMenu_CarryDown: {
+        // Nothing moves across the edge of its block of rows.
+        std::optional<listops::Block> block = listops::BlockOf(category, argument, 0);
+        enabled = block && argument != (logic == CL_PMenu_CarryUp ? block->first : block->last);
         break;
     }
     case CL_PMenu_Clear:

@@ -50,17 +50,6 @@ public:
     static constexpr uint32_t kOlive = 0x00008080;
     static constexpr uint32_t kPillarGrey = 0x00808080;
 
-    // A row command of Part "list operations" (delete, clear, paste, move, insert) on a channel
-    // row. Handlers return true when they handled it; until the list operations are installed the
-    // commands are consumed without effect.
-    struct RowCommand {
-        int32_t category = 0;
-        int32_t row = 0; // the row's argument
-        int32_t key = 0; // one of Key, or 0 with clear set
-        bool clear = false;
-        std::string parameters;
-    };
-
     struct Services {
         cmcMainOps* ops = nullptr;       // null: the installed MainOps()
         const indEnviron* settings = nullptr; // null: no menu choices are ticked
@@ -71,7 +60,6 @@ public:
         std::function<std::string(int track)> trackName;
         // The comment of the receiver information read before cloning; empty until one was read.
         std::function<std::string()> receiverComment;
-        std::function<bool(RowCommand&)> rowCommand;
     };
 
     explicit indActiveCell(Services services);
@@ -110,6 +98,7 @@ private:
     [[nodiscard]] cmcMainOps& ops() const;
     [[nodiscard]] cmcFCache& cache() const;
     Row resolve(int32_t category, int32_t argument, const std::string& parameters);
+    void rowCommand(Call& call, bool clear, const std::string& parameters);
     void perCell(Call& call, int32_t logic);
     void channelField(Call& call, int32_t logic);
     void editChannelField(Call& call, int32_t logic);

@@ -2,6 +2,7 @@
 
 #include "markup/CellParser.h"
 #include "markup/NameTables.h"
+#include "markup/NestedBody.h"
 #include "platform/Clock.h"
 #include "platform/Fatal.h"
 #include "base/cmcEvMan.h"
@@ -61,6 +62,38 @@ bool isWhiteCell(uint32_t colour) { return colour == kClWindow || colour == kWhi
 
 // On paper the marks are outlines as wide as half the cell is high.
 int32_t printedMarkSize(const cmcRect& r) { return std::max<int32_t>(4, (r.bottom - r.top) / 2); }
+
+// A menu shortcut text ("Ctrl+Up", "Del", "Ctrl+C") as the sheet's key code and shift bits.
+std::optional<std::pair<int, int>> shortcutKey(std::string_view text)
+{
+    int shift = 0;
+    for (;;) {
+        if (text.starts_with("Ctrl+"))
+            shift |= keys::kCtrl, text.remove_prefix(5);
+        else if (text.starts_with("Shift+"))
+            shift |= keys::kShift, text.remove_prefix(6);
+        else if (text.starts_with("Alt+"))
+            shift |= keys::kAlt, text.remove_prefix(4);
+        else
+            break;
+    }
+    static const std::pair<std::string_view, int> named[] = {
+        {"Del", 0x2E},   {"Delete", 0x2E},      {"Ins", 0x2D},       {"Insert", 0x2D},     {"Up", keys::kUp},
+        {"Down", keys::kDown}, {"Left", keys::kLeft}, {"Right", keys::kRight}, {"Enter", keys::kEnter},
+        {"Home", keys::kHome}, {"End", keys::kEnd}, {"PgUp", keys::kPageUp}, {"PgDn", keys::kPageDown},
+    };
+    for (auto [name, code] : named)
+        if (text == name)
+            return std::make_pair(code, shift);
+    if (text.size() == 1 && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= '0' && text[0] <= '9')))
+        return std::make_pair(int(text[0]), shift);
+    if (text.size() >= 2 && text[0] == 'F') {
+        int n = std::atoi(std::string(text.substr(1)).c_str());
+        if (n >= 1 && n <= 12)
+            return std::make_pair(keys::kF1 + n - 1, shift);
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -468,6 +501,7 @@ void cuiSheet::Activate(int32_t col, int32_t row, int32_t command, int32_t menuV
         };
         id.command = command;
         id.menuValue = menuValue;
+        id.selectedArguments = selectedArguments();
         if (input) {
             id.origin = clsSheetCellId::OriginEdit;
             id.command = 0;
@@ -494,7 +528,14 @@ void cuiSheet::Activate(int32_t col, int32_t row, int32_t command, int32_t menuV
                     const cmcCellObj& cell = CellAt(c, r);
                     if (cell.Selectable() && cell.category == id.reselectCategory && cell.logic == id.reselectLogic &&
                         cell.argument == id.reselectArgument) {
+                        const int32_t moved = r - row;
+                        const bool rowsMoved = id.selectedArguments.size() > 1 && (moved == 1 || moved == -1);
+                        const std::vector<std::pair<int32_t, int32_t>> marked = rowsMoved ? markedCells()
+                                                                                          : std::vector<std::pair<int32_t, int32_t>>{};
                         SelectCell(c, r);
+                        // Rows that moved together stay selected together.
+                        if (rowsMoved)
+                            restoreMarks(marked, moved);
                         col = c, row = r;
                         r = rowCount_;
                         break;
@@ -661,7 +702,11 @@ void cuiSheet::updateMultiSelection(int32_t col, int32_t row)
         multiPresent_ = true;
     }
     setMark(col, row, cmcCellCapsule::kMarked, true);
+    refreshRowMarks();
+}
 
+void cuiSheet::refreshRowMarks()
+{
     for (int32_t r = 0; r < rowCount_; ++r) {
         bool rowMarked = false;
         if (multiPresent_ && multiSelect_ == MultiLine)
@@ -713,6 +758,88 @@ void cuiSheet::selectionReport(int32_t col, int32_t row, bool forced)
         }
     }
     EvMan().Send(EvMenuRefresh);
+}
+
+bool cuiSheet::popupShortcut(int key, int shift)
+{
+    // Enter keeps its own way: it activates the cell as a typed character.
+    if (framed_ || key == 0 || (key == keys::kEnter && shift == 0))
+        return false;
+    const int32_t col = grid_->Col(), row = grid_->Row();
+    if (!inGrid(col, row))
+        return false;
+    const std::string name = EffectivePopupMenu(CellAt(col, row));
+    if (name.empty() || !GTex().HasKey(name + "_Body"))
+        return false;
+    cmcCellObj basic;
+    SplitCell(GText(name + "_BasicCell", 0), basic, nullptr, nullptr);
+    clsSheetCellId owner;
+    fillId(owner, col, row, nullptr, true);
+    int32_t chosen = 0;
+    WalkNestedBody(GTex(), name + "_Body", -1, [&](int32_t, std::string_view text) {
+        cmcCellObj item;
+        SplitCell(text, item, nullptr, &basic);
+        if (chosen != 0 || !item.logicText || !item.HasLogic())
+            return int32_t(0);
+        std::optional<std::pair<int, int>> shortcut = shortcutKey(*item.logicText);
+        if (!shortcut || shortcut->first != key || shortcut->second != shift)
+            return int32_t(0);
+        // As the menu would show it: a disabled or hidden item does nothing.
+        for (int flag = 0; flag < 4; ++flag)
+            item.SetFlag(flag, false);
+        clsSheetCellId state;
+        state.owner = grid_;
+        state.cell = &item;
+        state.caller = &owner;
+        handler_->Dispatch(state, cmcCellHandler::Display);
+        if (!item.Flag(1) && !item.Flag(2))
+            chosen = item.logic;
+        return int32_t(0);
+    });
+    if (chosen == 0)
+        return false;
+    Activate(col, row, 0, chosen);
+    return true;
+}
+
+std::vector<int32_t> cuiSheet::selectedArguments()
+{
+    std::vector<int32_t> arguments;
+    if (!multiPresent_)
+        return arguments;
+    for (int32_t r = 0; r < rowCount_; ++r)
+        for (int32_t c = 0; c < colCount_; ++c) {
+            const cmcCellCapsule& capsule = CapsuleAt(c, r);
+            if ((capsule.marks & cmcCellCapsule::kMarked) && capsule.cell.HasLogic() && capsule.cell.HasCategory()) {
+                arguments.push_back(capsule.cell.argument);
+                break;
+            }
+        }
+    return arguments;
+}
+
+std::vector<std::pair<int32_t, int32_t>> cuiSheet::markedCells()
+{
+    std::vector<std::pair<int32_t, int32_t>> marked;
+    for (int32_t r = 0; r < rowCount_; ++r)
+        for (int32_t c = 0; c < colCount_; ++c)
+            if (CapsuleAt(c, r).marks & cmcCellCapsule::kMarked)
+                marked.emplace_back(c, r);
+    return marked;
+}
+
+void cuiSheet::restoreMarks(const std::vector<std::pair<int32_t, int32_t>>& marked, int32_t dy)
+{
+    for (int32_t r = 0; r < rowCount_; ++r)
+        for (int32_t c = 0; c < colCount_; ++c)
+            setMark(c, r, cmcCellCapsule::kMarked, false);
+    for (auto [c, r] : marked)
+        if (inGrid(c, r + dy))
+            setMark(c, r + dy, cmcCellCapsule::kMarked, true);
+    multiPresent_ = marked.size() > 1;
+    if (anchorRow_ >= 0)
+        anchorRow_ += dy;
+    refreshRowMarks();
 }
 
 void cuiSheet::clearStatus() { EvMan().Send(EvStatusClear, int32_t(kClWindowText), int32_t(kClBtnFace), std::string()); }
@@ -992,6 +1119,8 @@ bool cuiSheet::KeyDown(int key, int shift)
     shift_ = shift;
     if (!grid_ || cells_.empty())
         return false;
+    if (popupShortcut(key, shift))
+        return true;
     int32_t col = grid_->Col(), row = grid_->Row();
     switch (key) {
     case keys::kRight:

@@ -188,6 +188,14 @@ private:
     void setMark(int32_t col, int32_t row, uint8_t bit, bool on);
     void redrawMarked();
     void selectionReport(int32_t col, int32_t row, bool forced);
+    // The row arguments of a multi-row selection, top to bottom; empty without one.
+    [[nodiscard]] std::vector<int32_t> selectedArguments();
+    [[nodiscard]] std::vector<std::pair<int32_t, int32_t>> markedCells();
+    // Puts a multi-row selection back on its rows after they moved by dy.
+    void restoreMarks(const std::vector<std::pair<int32_t, int32_t>>& marked, int32_t dy);
+    void refreshRowMarks();
+    // A key that is the shortcut of an enabled item of the current cell's popup menu chooses it.
+    bool popupShortcut(int key, int shift);
     void dropPopup();
     void clearStatus();
     void drawMark(cmcCanvas& canvas, const cmcRect& rect, bool error, int32_t x);

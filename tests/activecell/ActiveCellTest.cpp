@@ -47,10 +47,6 @@ protected:
         services.destination = [this] { return state_; };
         services.cache = &cache_;
         services.trackName = [this](int track) { return track == 0 ? trackName_ : std::string(); };
-        services.rowCommand = [this](indActiveCell::RowCommand& command) {
-            rowCommands_.push_back(command);
-            return true;
-        };
         logic_ = std::make_unique<indActiveCell>(services);
     }
     ~ActiveCell() override { SetEvMan(nullptr); }
@@ -95,7 +91,6 @@ protected:
     cmcFCache cache_{&texts_.Store()};
     DestinationState state_{1, false, false};
     std::string trackName_;
-    std::vector<indActiveCell::RowCommand> rowCommands_;
     std::vector<int32_t> redraws_;
     std::unique_ptr<indActiveCell> logic_;
     cmcCellObj cell_;
@@ -226,7 +221,6 @@ TEST_F(ActiveCell, AutoWriteRowsTakeOnlyCopy)
     for (int32_t key : {int32_t('1'), int32_t(KeyEnter()), int32_t(indActiveCell::KeyDelete)})
         EXPECT_EQ(call(CT_AmwCh, CL_Mch_Freq, 0, "", key).result, cmcCellHandler::Consumed);
     EXPECT_EQ(call(CT_AmwCh, CL_Mch_Freq, 0, "", 0, CL_PMenu_Clear).result, cmcCellHandler::Nothing);
-    EXPECT_TRUE(rowCommands_.empty());
     EXPECT_TRUE(std::equal(before.begin(), before.end(), image_.Data()));
 
     // Copy hands the record over as a memory channel.
@@ -246,21 +240,26 @@ TEST_F(ActiveCell, PopupCommandsBecomeRowCommands)
     call(CT_Conv, CL_Mch_Mode, 0, "", 0, CL_PMenu_Copy);
     EXPECT_TRUE(ops_.HasRecord(datCh::KindChannel));
 
-    const std::pair<int32_t, int32_t> translated[] = {{CL_PMenu_Delete, indActiveCell::KeyDelete},
-                                                      {CL_PMenu_Insert, indActiveCell::KeyInsert},
-                                                      {CL_PMenu_CarryUp, indActiveCell::RowUp},
-                                                      {CL_PMenu_CarryDown, indActiveCell::RowDown},
-                                                      {CL_PMenu_Paste, indActiveCell::RowPaste},
-                                                      {CL_PMenu_Clear, 0}};
-    for (auto [item, key] : translated) {
-        rowCommands_.clear();
-        Shown shown = call(CT_TvCh, CL_Mch_Freq, 3, "", 0, item);
-        ASSERT_EQ(rowCommands_.size(), 1u) << item;
-        EXPECT_EQ(rowCommands_[0].key, key);
-        EXPECT_EQ(rowCommands_[0].clear, item == CL_PMenu_Clear);
-        EXPECT_EQ(rowCommands_[0].row, 3);
-        EXPECT_EQ(rowCommands_[0].category, CT_TvCh);
-    }
+    // Each popup item reaches its list operation; here on TV channel 0 and the rows after it.
+    testsupport::Responder responder;
+    auto tvFrequency = [this](int row) {
+        datCh r(image_, state_.destination);
+        r.Load(datCh::KindTv, row);
+        return r.InUse() ? r.Frequency : 0u;
+    };
+    call(CT_TvCh, CL_Mch_Freq, 0, "", 0, CL_PMenu_CarryDown);
+    EXPECT_EQ(tvFrequency(1), 95750000u);
+    call(CT_TvCh, CL_Mch_Freq, 1, "", 0, CL_PMenu_CarryUp);
+    EXPECT_EQ(tvFrequency(0), 95750000u);
+    call(CT_TvCh, CL_Mch_Freq, 0, "", 0, CL_PMenu_Insert);
+    EXPECT_EQ(tvFrequency(1), 95750000u);
+    call(CT_TvCh, CL_Mch_Freq, 0, "", 0, CL_PMenu_Delete);
+    EXPECT_EQ(tvFrequency(0), 95750000u);
+    call(CT_TvCh, CL_Mch_Freq, 0, "", 0, CL_PMenu_Clear);
+    EXPECT_EQ(tvFrequency(0), 0u);
+    // A memory record does not go into a TV row.
+    call(CT_TvCh, CL_Mch_Freq, 0, "", 0, CL_PMenu_Paste);
+    EXPECT_EQ(tvFrequency(0), 0u);
     // Every command leaves word for the main window to look at the document again.
     EXPECT_GE(ops_.modifiedChecks, 7);
     EXPECT_GE(ops_.warningRefreshes, 7);

@@ -11,8 +11,10 @@
 #include "ui/cuiGrid.h"
 #include "ui/cuiSheetPanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -177,6 +179,54 @@ QPoint cellPoint(cuiSheet& sheet, cuiGrid& grid, int32_t logic, int32_t argument
             }
     ADD_FAILURE() << "no cell " << logic << "[" << argument << "]";
     return {};
+}
+
+TEST_F(Editing, ListCommandsComeFromKeysAndFromThePopupMenu)
+{
+    show(kMemory);
+    const uint32_t first = channel(datCh::KindChannel, 1).Frequency;
+    const uint32_t second = channel(datCh::KindChannel, 2).Frequency;
+    ASSERT_NE(first, second);
+
+    // Ctrl+Down moves the row, and the cursor goes with it.
+    click(CL_Mch_Freq, 1);
+    key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(channel(datCh::KindChannel, 2).Frequency, first);
+    EXPECT_EQ(channel(datCh::KindChannel, 1).Frequency, second);
+    EXPECT_EQ(sheet().CellAt(grid().Col(), grid().Row()).argument, 2);
+
+    // Delete asks first (the responder says OK).
+    const uint32_t third = channel(datCh::KindChannel, 3).Frequency;
+    key(Qt::Key_Delete);
+    ASSERT_EQ(responder_.Boxes().size(), 1u);
+    EXPECT_EQ(channel(datCh::KindChannel, 2).Frequency, third);
+
+    // Copy one row, select three with Shift and paste over all of them.
+    click(CL_Mch_Freq, 0);
+    key(Qt::Key_C, Qt::ControlModifier);
+    click(CL_Mch_Freq, 10);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_V, Qt::ControlModifier);
+    for (int row : {10, 11, 12})
+        EXPECT_EQ(channel(datCh::KindChannel, row).Frequency, channel(datCh::KindChannel, 0).Frequency) << row;
+    EXPECT_FALSE(channel(datCh::KindChannel, 13).InUse());
+
+    // The popup menu's Clear.
+    const QPoint zero = at(CL_Mch_Freq, 0);
+    QTest::mouseClick(grid().viewport(), Qt::RightButton, {}, zero);
+    QMenu* popup = form_->SheetPanel()->PopupMenu();
+    ASSERT_NE(popup, nullptr);
+    QAction* clear = nullptr;
+    for (QAction* action : popup->actions())
+        if (action->text().startsWith("Clear"))
+            clear = action;
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(clear->isEnabled());
+    clear->trigger();
+    popup->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(channel(datCh::KindChannel, 0).InUse());
 }
 
 TEST_F(Editing, TheCharacterEditorPicksTypesAndKeepsToTheFieldLength)
