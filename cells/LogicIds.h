@@ -205,7 +205,9 @@ enum Id : int32_t {
     CL_Common_CLONE_COMMENT = 196,
     CL_Common_Skip_Scan = 197,
     CL_Common_Attenuator = 198,
-    None = 199,
+    CL_Menu_Edit_Undo = 199,
+    CL_Menu_Edit_Redo = 200,
+    None = 201,
 };
 
 enum Category : int32_t {

@@ -22,6 +22,7 @@ public:
         PortCom, PortUsb, ComSpeed,
         CloneRead, CloneWrite, CloneReadSoundData, CloneWriteSoundData, CloneInfo, CloneAdj,
         PresetTv, HelpAbout, HelpContents,
+        EditUndo, EditRedo,
     };
 
     virtual ~cmcMainOps() = default;

@@ -132,6 +132,8 @@ std::optional<cmcMainOps::Command> commandOf(int32_t logic)
     case CL_Menu_TV: return C::PresetTv;
     case CL_Help_About: return C::HelpAbout;
     case CL_Help_Contents: return C::HelpContents;
+    case CL_Menu_Edit_Undo: return C::EditUndo;
+    case CL_Menu_Edit_Redo: return C::EditRedo;
     default: return std::nullopt;
     }
 }
@@ -339,6 +341,16 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
             ops().ShowHelp(cell);
         call.popup = 0;
         break;
+    case CL_Menu_Edit_Undo:
+    case CL_Menu_Edit_Redo: {
+        // Undo and Redo of a sheet's popup act on the document, not on the cell.
+        const auto command = call.popup == CL_Menu_Edit_Undo ? cmcMainOps::Command::EditUndo
+                                                             : cmcMainOps::Command::EditRedo;
+        if (ops().IsAvailable(command))
+            ops().Run(command, 0);
+        id.outputText.clear();
+        return Consumed;
+    }
     default: break;
     }
     call.input.key = call.key;
@@ -538,7 +550,8 @@ void indActiveCell::perCell(Call& call, int32_t logic)
     // Every cell below but the bank name shows a value of its own or none and takes no text.
     if (call.commit && logic != CL_Bank_Name)
         call.refusal = EditRefusal::NotEditable;
-    if (logic >= CL_Menu_File_New && logic <= CL_Help_Contents) {
+    if ((logic >= CL_Menu_File_New && logic <= CL_Help_Contents) || logic == CL_Menu_Edit_Undo ||
+        logic == CL_Menu_Edit_Redo) {
         menuItem(call, logic);
         return;
     }

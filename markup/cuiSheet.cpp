@@ -781,8 +781,15 @@ bool cuiSheet::popupShortcut(int key, int shift)
         SplitCell(text, item, nullptr, &basic);
         if (chosen != 0 || !item.logicText || !item.HasLogic())
             return int32_t(0);
-        std::optional<std::pair<int, int>> shortcut = shortcutKey(*item.logicText);
-        if (!shortcut || shortcut->first != key || shortcut->second != shift)
+        bool matches = false;
+        for (size_t start = 0; start != std::string::npos && !matches;) {
+            size_t comma = item.logicText->find(',', start);
+            std::optional<std::pair<int, int>> shortcut = shortcutKey(
+                std::string_view(*item.logicText).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            matches = shortcut && shortcut->first == key && shortcut->second == shift;
+            start = comma == std::string::npos ? comma : comma + 1;
+        }
+        if (!matches)
             return int32_t(0);
         // As the menu would show it: a disabled or hidden item does nothing.
         for (int flag = 0; flag < 4; ++flag)

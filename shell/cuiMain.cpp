@@ -29,6 +29,9 @@ constexpr int32_t kFirstCommandLogic = 5;  // CL_Menu_File_New
 constexpr int32_t kEditTopLogic = 15;      // CL_Menu_Edit_Top, no command of its own
 constexpr int32_t kLastCommandLogic = 29;  // CL_Help_Contents
 constexpr int32_t kCallSheetLogic = 52;    // CallSheet
+constexpr int32_t kUndoLogic = 199;        // CL_Menu_Edit_Undo
+constexpr int32_t kRedoLogic = 200;        // CL_Menu_Edit_Redo
+constexpr uint8_t kChannelDataChanged = 39;
 constexpr int32_t kEnter = 13;
 constexpr int32_t kDoubleClick = 256;
 constexpr int32_t kHelpContents = 1;
@@ -36,6 +39,10 @@ constexpr int32_t kHelpContents = 1;
 // The command a menu or toolbar binding stands for; false for other bindings.
 bool commandOf(int32_t logic, cmcMainOps::Command& command)
 {
+    if (logic == kUndoLogic || logic == kRedoLogic) {
+        command = logic == kUndoLogic ? cmcMainOps::Command::EditUndo : cmcMainOps::Command::EditRedo;
+        return true;
+    }
     if (logic < kFirstCommandLogic || logic > kLastCommandLogic || logic == kEditTopLogic)
         return false;
     command = cmcMainOps::Command(logic < kEditTopLogic ? logic - kFirstCommandLogic : logic - kFirstCommandLogic - 1);
@@ -184,6 +191,7 @@ void cuiMain::BuildMainWindow(cmcFormPort& form)
     saved_.Assign(current_);
     modified_ = false;
     bankIndex_->Rebuild();
+    edits_.Reset(current_);
     form_ = &form;
     form.SetEvents(this);
     initialFolder();
@@ -426,6 +434,10 @@ bool cuiMain::IsAvailable(Command command) const
     case Command::HelpAbout:
     case Command::HelpContents:
         return form_ != nullptr;
+    case Command::EditUndo:
+        return form_ != nullptr && edits_.CanUndo();
+    case Command::EditRedo:
+        return form_ != nullptr && edits_.CanRedo();
     case Command::PresetTv:
         return form_ != nullptr && HasPresetTvTables();
     case Command::FilePrintCurrent:
@@ -491,6 +503,12 @@ void cuiMain::Run(Command command, int32_t argument)
             PrintAll(target);
         break;
     }
+    case Command::EditUndo:
+        Undo();
+        break;
+    case Command::EditRedo:
+        Redo();
+        break;
     default:
         break;
     }
@@ -513,10 +531,54 @@ bool cuiMain::CurrentSheetPrintable() const { return sheet_ && sheet_->Printable
 
 void cuiMain::ModifiedCheck()
 {
+    // Undo's shortcut works only while its item is enabled: the states follow every new step.
+    if (edits_.Record(current_) && menu_)
+        menu_->RefreshStates();
     if (!modified_ && !current_.IsSame(saved_)) {
         modified_ = true;
         UpdateTitle();
     }
+}
+
+bool cuiMain::Undo()
+{
+    // An edit still open in a cell belongs to the history before it is undone.
+    EvMan().Send(EvCommitEdit);
+    if (!edits_.Undo(current_))
+        return false;
+    afterHistoryStep();
+    return true;
+}
+
+bool cuiMain::Redo()
+{
+    EvMan().Send(EvCommitEdit);
+    if (!edits_.Redo(current_))
+        return false;
+    afterHistoryStep();
+    return true;
+}
+
+void cuiMain::afterHistoryStep()
+{
+    EvMan().Send(kChannelDataChanged);
+    EvMan().Send(EvImageReplaced);
+    modified_ = !current_.IsSame(saved_);
+    UpdateTitle();
+    RefreshWarningMarks();
+    refreshToolBar();
+    if (menu_)
+        menu_->RefreshStates();
+}
+
+void cuiMain::ResetHistory() { edits_.Reset(current_); }
+
+void cuiMain::BeginEditGroup() { edits_.BeginGroup(); }
+
+void cuiMain::EndEditGroup()
+{
+    edits_.EndGroup(current_);
+    ModifiedCheck();
 }
 
 void cuiMain::PutRecord(int kind, const uint8_t* record)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cells/cmcMainOps.h"
+#include "image/cmcEditHistory.h"
 #include "image/cmcEeprom.h"
 #include "markup/cmcCellHandler.h"
 #include "markup/cmcFormPort.h"
@@ -120,6 +121,18 @@ public:
     bool Save(const std::string& fileName);
     void MarkModified();
     void MarkSaved();
+
+    // Undo and redo of the document's changes. Every change the cell logic reports (a value, a
+    // list command, a dialog's answer), the preset TV table and the destination fix-up of a
+    // save are one step each; New, Open and Clone Read start the history afresh. After a step
+    // the sheets, the tree marks, the title and the modified flag follow the document.
+    bool Undo();
+    bool Redo();
+    void ResetHistory();
+    // Gathers every change until the matching end into one step (e.g. an import of many values).
+    void BeginEditGroup();
+    void EndEditGroup();
+    [[nodiscard]] const cmcEditHistory& History() const { return edits_; }
     // The file name, or for an untitled document "Untitled" in the current folder.
     [[nodiscard]] std::string DisplayName() const;
     [[nodiscard]] const std::string& CurrentFolder() const { return currentFolder_; }
@@ -183,6 +196,8 @@ protected:
     [[nodiscard]] virtual size_t RequiredImageSize() const { return 0; }
 
     [[nodiscard]] cmcFormPort* Form() const { return form_; }
+    // Parts of the image derived from the rest, rebuilt after an undo or redo (event 39 and 27).
+    void IgnoreInHistory(int32_t first, int32_t last) { edits_.Ignore(first, last); }
     // The cell logic the builders and the tree work through.
     [[nodiscard]] cmcCellHandler& CommandLogic();
 
@@ -213,6 +228,7 @@ private:
     void endPrint();
     // The sheet call of tree node n, empty when the node calls none.
     [[nodiscard]] std::string nodeCall(int32_t node) const;
+    void afterHistoryStep();
 
     // cmcTreeEvents
     void TreeSelectionChanged() override;
@@ -229,6 +245,7 @@ private:
     cmcEeprom default_;
     cmcEeprom compare_;
     std::unique_ptr<indBankIndex> bankIndex_;
+    cmcEditHistory edits_;
     bool modified_ = false;
     std::string fileName_;
     std::string currentFolder_;

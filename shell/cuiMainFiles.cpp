@@ -275,6 +275,8 @@ bool cuiMain::Save(const std::string& name)
     if (name.empty())
         return false;
     std::string file = absolutePath(name);
+    // Edits not yet in the history become a step before the fix-up.
+    ModifiedCheck();
     // A failed save leaves the document as it was: its bytes (the fix-up is undone), its
     // modified flag and its name.
     cmcEeprom before;
@@ -291,6 +293,8 @@ bool cuiMain::Save(const std::string& name)
             return false;
         }
     }
+    // The fix-up of a save that was written is a step of its own.
+    edits_.Record(current_);
     becomeFile(file);
     MarkSaved();
     if (menu_)
@@ -302,6 +306,7 @@ bool cuiMain::Save(const std::string& name)
 // tree's selected sheet again on its next tick.
 void cuiMain::afterDocumentReplaced()
 {
+    ResetHistory();
     RememberAndCloseSheet();
     EvMan().Send(EvImageReplaced);
     if (menu_)

@@ -1,6 +1,7 @@
 #include "shell/indMain.h"
 
 #include "cells/DestinationFixUp.h"
+#include "cells/ImageMap.h"
 #include "cells/NameRules.h"
 #include "cells/NewDocument.h"
 #include "cells/ReceiverSheets.h"
@@ -32,7 +33,13 @@ constexpr int32_t kAutoWriteCategory = 4; // CT_AmwCh
 constexpr int32_t kTvCategory = 5;        // CT_TvCh
 } // namespace
 
-indMain::indMain() : cuiMain(kImageSize) { InitConstants(); }
+indMain::indMain() : cuiMain(kImageSize)
+{
+    InitConstants();
+    // The bank link index follows from the channels; it is rebuilt after an undo or redo.
+    IgnoreInHistory(imagemap::kBankLinkIndex,
+                    imagemap::kBankLinkIndex + imagemap::kBankCount * imagemap::kSlotsPerBank * 2 - 1);
+}
 
 indMain::~indMain() = default;
 

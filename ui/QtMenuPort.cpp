@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -34,6 +35,21 @@ QKeySequence QtMenuPort::ShortcutOf(const std::string& text)
     if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown)
         return {};
     return sequence;
+}
+
+QList<QKeySequence> QtMenuPort::ShortcutsOf(const std::string& text)
+{
+    QList<QKeySequence> shortcuts;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = text.find(',', start);
+        QKeySequence keys = ShortcutOf(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!keys.isEmpty())
+            shortcuts.push_back(keys);
+        if (comma == std::string::npos)
+            return shortcuts;
+        start = comma + 1;
+    }
 }
 
 QAction* QtMenuPort::Action(int32_t item) const
@@ -69,11 +85,11 @@ int32_t QtMenuPort::AddItem(int32_t parent, const std::string& text, const std::
     if (caption(text) == QLatin1String("-")) {
         action->setSeparator(true);
     } else {
-        QKeySequence keys = ShortcutOf(shortcut);
+        QList<QKeySequence> keys = ShortcutsOf(shortcut);
         if (use == ShortcutUse::Bind)
-            action->setShortcut(keys);
+            action->setShortcuts(keys);
         else if (!keys.isEmpty())
-            entry.shortcutText = QString::fromLatin1(shortcut.data(), qsizetype(shortcut.size()));
+            entry.shortcutText = QString::fromLatin1(shortcut.data(), qsizetype(std::min(shortcut.find(','), shortcut.size())));
         if (imageIndex >= 0 && imageIndex < images_.size())
             action->setIcon(images_[imageIndex]);
         int32_t item = handle;

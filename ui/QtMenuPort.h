@@ -34,6 +34,9 @@ public:
     [[nodiscard]] QAction* Action(int32_t item) const;
     // The key sequence of a shortcut text; empty when the text names no key.
     [[nodiscard]] static QKeySequence ShortcutOf(const std::string& text);
+    // A shortcut text with alternatives separated by commas ("Ctrl+Y,Ctrl+Shift+Z"); the first
+    // is the one shown.
+    [[nodiscard]] static QList<QKeySequence> ShortcutsOf(const std::string& text);
 
 private:
     struct Entry {

@@ -206,11 +206,12 @@ TEST(Menu, BuildsNestedItemsWithShortcutsAndTakesItsStatesFromTheCellLogic)
     menu.Build();
 
     std::vector<int32_t> top = port.Children(cmcMenuPort::kRoot);
-    ASSERT_EQ(top.size(), 7u);
+    ASSERT_EQ(top.size(), 8u);
     std::vector<std::string> captions;
     for (int32_t item : top)
         captions.push_back(port.entries[item].caption.substr(0, port.entries[item].caption.find('\t')));
-    EXPECT_EQ(captions, (std::vector<std::string>{"&File", "&View", "COM &Port", "&Clone", "Vo&ice", "&Option", "&Help"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"&File", "&Edit", "&View", "COM &Port", "&Clone", "Vo&ice", "&Option",
+                                                  "&Help"}));
 
     std::vector<int32_t> file = port.Children(top[0]);
     ASSERT_EQ(file.size(), 16u);
@@ -221,18 +222,23 @@ TEST(Menu, BuildsNestedItemsWithShortcutsAndTakesItsStatesFromTheCellLogic)
         EXPECT_EQ(port.Children(file[size_t(at)]).size(), 2u) << "Print, Print Preview, Export PDF: Current, All";
     EXPECT_EQ(port.Children(file[8]).size(), 5u) << "Export CSV: all memory channels, the shown block, scan edges, TV, preset";
     // "Font &Size" has no attribute block: no logic, it only opens its five sizes.
-    int32_t fontSize = port.Children(top[1])[0];
+    // Undo and Redo, Redo with two shortcuts of which the first shows.
+    std::vector<int32_t> edit = port.Children(top[1]);
+    ASSERT_EQ(edit.size(), 2u);
+    EXPECT_EQ(port.entries[edit[0]].shortcut, "Ctrl+Z");
+    EXPECT_EQ(port.entries[edit[1]].shortcut, "Ctrl+Y,Ctrl+Shift+Z");
+    int32_t fontSize = port.Children(top[2])[0];
     EXPECT_FALSE(menu.CellOf(fontSize)->HasLogic());
     EXPECT_EQ(port.Children(fontSize).size(), 5u);
-    EXPECT_EQ(port.Children(port.Children(top[5])[0]).size(), 18u) << "Preset TV CH";
-    EXPECT_EQ(port.Children(top[6]).size(), 3u);
+    EXPECT_EQ(port.Children(port.Children(top[6])[0]).size(), 18u) << "Preset TV CH";
+    EXPECT_EQ(port.Children(top[7]).size(), 3u);
 
     // Flag0 checked, Flag1 hidden, Flag2 disabled, Flag3 caption from the display text.
     logic.flags[logicOf("CL_Menu_View_ToolBar")] = 1;
     logic.flags[logicOf("CL_Menu_File_Recent")] = 0b1110;
     logic.display = "&1 a.icf";
     events.events.Send(cuiMenu::EvRefresh);
-    int32_t toolbar = port.Children(top[1])[2];
+    int32_t toolbar = port.Children(top[2])[2];
     EXPECT_TRUE(port.entries[toolbar].checked);
     EXPECT_FALSE(port.entries[file[10]].visible);
     EXPECT_FALSE(port.entries[file[10]].enabled);
@@ -265,7 +271,7 @@ TEST(Menu, AClickIsTheEnterCommandWithTheSheetsCurrentCellThenStatesRefresh)
     cuiMenu menu(0, port, nullptr, "GI_Menu_Main");
     menu.SetHandler(&logic);
     menu.Build();
-    int32_t about = port.Children(port.Children(cmcMenuPort::kRoot)[6])[2];
+    int32_t about = port.Children(port.Children(cmcMenuPort::kRoot)[7])[2];
     logic.calls.clear();
     port.Click(about);
     ASSERT_FALSE(logic.calls.empty());

@@ -145,32 +145,32 @@ protected:
 
 } // namespace
 
-TEST_F(MainWindow, MenuBarHasTheSevenMenusWithTheirEntriesShortcutsAndStates)
+TEST_F(MainWindow, MenuBarHasTheEightMenusWithTheirEntriesShortcutsAndStates)
 {
     environ_->Recent.AddToFront("/data/a&b.icf");
     Open();
     std::vector<QString> top;
     for (int32_t handle : main_->Menu()->Children(cmcMenuPort::kRoot))
         top.push_back(form_->MenuPort()->Action(handle)->text());
-    EXPECT_EQ(top, (std::vector<QString>{"&File", "&View", "COM &Port", "&Clone", "Vo&ice", "&Option", "&Help"}));
-    EXPECT_EQ(form_->menuBar()->actions().size(), 7);
+    EXPECT_EQ(top, (std::vector<QString>{"&File", "&Edit", "&View", "COM &Port", "&Clone", "Vo&ice", "&Option", "&Help"}));
+    EXPECT_EQ(form_->menuBar()->actions().size(), 8);
 
     EXPECT_EQ(action({0, 0})->text(), "&New");
     EXPECT_EQ(action({0, 0})->shortcut(), QKeySequence("Ctrl+N"));
     EXPECT_EQ(action({0, 15})->shortcut(), QKeySequence("Alt+F4"));
-    EXPECT_EQ(action({6, 0})->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_NE(action({1, 0})->menu(), nullptr) << "Font Size opens a sub-menu";
-    EXPECT_EQ(action({5, 0})->menu()->actions().size(), 18);
+    EXPECT_EQ(action({7, 0})->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_NE(action({2, 0})->menu(), nullptr) << "Font Size opens a sub-menu";
+    EXPECT_EQ(action({6, 0})->menu()->actions().size(), 18);
 
     // What this window can do is enabled; clone and voice commands wait for their parts.
     EXPECT_TRUE(action({0, 0})->isEnabled());
-    EXPECT_FALSE(action({3, 0})->isEnabled());
+    EXPECT_FALSE(action({4, 0})->isEnabled());
     EXPECT_TRUE(action({0, 15})->isEnabled());
-    EXPECT_TRUE(action({1, 2})->isEnabled());
-    EXPECT_TRUE(action({1, 2})->isChecked()) << "the toolbar shows";
-    EXPECT_TRUE(action({1, 0, 2})->isChecked()) << "100 %";
-    EXPECT_FALSE(action({1, 0, 1})->isChecked());
-    EXPECT_TRUE(action({6, 2})->isEnabled());
+    EXPECT_TRUE(action({2, 2})->isEnabled());
+    EXPECT_TRUE(action({2, 2})->isChecked()) << "the toolbar shows";
+    EXPECT_TRUE(action({2, 0, 2})->isChecked()) << "100 %";
+    EXPECT_FALSE(action({2, 0, 1})->isChecked());
+    EXPECT_TRUE(action({7, 2})->isEnabled());
     // Recent files: the one stored shows its name, the empty ones after it are hidden.
     EXPECT_EQ(action({0, 10})->text(), "&1 /data/a&&b.icf");
     EXPECT_TRUE(action({0, 11})->isVisible() == false && !action({0, 11})->isEnabled());
@@ -399,7 +399,7 @@ TEST_F(MainWindow, CommandsTheProgramCannotCarryOutYetShowDisabled)
     InstallProgramActiveCell(*environ_);
     Open();
     QAction* information = nullptr;
-    for (QAction* a : action({3})->menu()->actions())
+    for (QAction* a : action({4})->menu()->actions())
         if (a->text() == "&Information")
             information = a;
     ASSERT_NE(information, nullptr);
@@ -456,7 +456,7 @@ TEST_F(MainWindow, FontSizeRebuildsTheSameSheetInPlaceOnTheNextTick)
     int32_t top = main_->CurrentSheet()->Grid()->TopRow();
     int32_t height = main_->CurrentSheet()->RowHeights().at(6);
 
-    action({1, 0, 1})->trigger(); // 80 %
+    action({2, 0, 1})->trigger(); // 80 %
     EXPECT_EQ(environ_->FontSizePercentage, 80);
     EXPECT_EQ(main_->CurrentSheet(), nullptr);
     advance(50);
@@ -464,30 +464,30 @@ TEST_F(MainWindow, FontSizeRebuildsTheSameSheetInPlaceOnTheNextTick)
     EXPECT_LT(main_->CurrentSheet()->RowHeights().at(6), height);
     EXPECT_EQ(main_->CurrentSheet()->Grid()->Row(), 70);
     EXPECT_EQ(main_->CurrentSheet()->Grid()->TopRow(), top);
-    EXPECT_TRUE(action({1, 0, 1})->isChecked());
-    EXPECT_FALSE(action({1, 0, 2})->isChecked());
+    EXPECT_TRUE(action({2, 0, 1})->isChecked());
+    EXPECT_FALSE(action({2, 0, 2})->isChecked());
     // Only the ticked size shows a check box; the one ticked before looks like the others again.
-    for (QAction* size : action({1, 0})->menu()->actions())
+    for (QAction* size : action({2, 0})->menu()->actions())
         EXPECT_EQ(size->isCheckable(), size->isChecked()) << size->text().toStdString();
 }
 
 TEST_F(MainWindow, ToolbarAboutHelpAndExitFromTheMenus)
 {
     Open();
-    action({1, 2})->trigger();
+    action({2, 2})->trigger();
     EXPECT_EQ(environ_->ToolbarVisible, 0);
     EXPECT_FALSE(form_->ToolBarWidget()->isVisible());
-    EXPECT_FALSE(action({1, 2})->isChecked());
-    action({1, 2})->trigger();
+    EXPECT_FALSE(action({2, 2})->isChecked());
+    action({2, 2})->trigger();
     EXPECT_TRUE(form_->ToolBarWidget()->isVisible());
 
-    action({6, 2})->trigger();
+    action({7, 2})->trigger();
     ASSERT_EQ(responder_.Boxes().size(), 1u);
     EXPECT_EQ(responder_.Boxes()[0].caption, "About Pelrun");
     EXPECT_NE(responder_.Boxes()[0].text.find("Pelrun Rev.1.2"), std::string::npos);
     EXPECT_NE(responder_.Boxes()[0].text.find("F6"), std::string::npos);
 
-    action({6, 0})->trigger(); // Help Contents
+    action({7, 0})->trigger(); // Help Contents
     ASSERT_NE(form_->Help(), nullptr);
     EXPECT_TRUE(form_->Help()->isVisible());
     EXPECT_EQ(form_->Help()->windowTitle(), "Pelrun help");
@@ -504,7 +504,7 @@ TEST_F(MainWindow, TheHelpWindowClosesWithEscapeCtrlWAndItsCloseButton)
 {
     Open();
     auto open = [&] {
-        action({6, 0})->trigger(); // Help > Contents
+        action({7, 0})->trigger(); // Help > Contents
         HelpWindow* help = form_->Help();
         EXPECT_TRUE(help && help->isVisible());
         // The offscreen platform leaves activation to the test, as a window manager would do it.
@@ -533,7 +533,7 @@ protected:
 TEST_F(JapaneseMainWindow, TheAboutBoxAndTheHelpWindowSpeakJapanese)
 {
     Open();
-    action({6, 2})->trigger(); // Help > About
+    action({7, 2})->trigger(); // Help > About
     ASSERT_EQ(responder_.Boxes().size(), 1u);
     EXPECT_EQ(platform::toQString(responder_.Boxes()[0].caption), QString::fromUtf8("Pelrun について"));
     QString text = platform::toQString(responder_.Boxes()[0].text);
@@ -541,7 +541,7 @@ TEST_F(JapaneseMainWindow, TheAboutBoxAndTheHelpWindowSpeakJapanese)
     EXPECT_TRUE(text.contains(QString::fromUtf8("クローンソフトウェア"))) << text.toStdString();
     EXPECT_FALSE(text.contains("Cloning software"));
 
-    action({6, 0})->trigger();
+    action({7, 0})->trigger();
     ASSERT_NE(form_->Help(), nullptr);
     EXPECT_EQ(form_->Help()->CloseButton()->text(), QString::fromUtf8("閉じる"));
 }

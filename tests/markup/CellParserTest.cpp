@@ -95,7 +95,7 @@ TEST(SplitCell, CountOnlyNeitherParsesNorTouchesVariables)
     EXPECT_EQ(*rest, "y");
     EXPECT_EQ(variables[0], 0);
     EXPECT_FALSE(cell.text);
-    EXPECT_EQ(cell.logic, 199);
+    EXPECT_EQ(cell.logic, cmcCellObj::kNoLogic);
 }
 
 TEST(SplitCell, MixesAttributeGroupsAndTextInAnyOrder)
@@ -131,7 +131,7 @@ TEST(SplitCell, ResetsFromTheParentButKeepsFontAndPopupInherited)
 
     cmcCellObj fresh = parse("");
     EXPECT_EQ(fresh.category, 7);
-    EXPECT_EQ(fresh.logic, 199);
+    EXPECT_EQ(fresh.logic, cmcCellObj::kNoLogic);
     EXPECT_EQ(fresh.argument, 0);
     EXPECT_EQ(fresh.imageIndex, -1);
     EXPECT_EQ(fresh.color, 0x80000005u);
@@ -253,7 +253,7 @@ TEST(Binding, SetsCategoryLogicArgumentAndText)
         std::optional<std::string> logicText;
     };
     for (const Case& c : {
-             Case{"{(%CT_Conv.)}", 2, 199, 0, {}},
+             Case{"{(%CT_Conv.)}", 2, cmcCellObj::kNoLogic, 0, {}},
              Case{"{(%CT_Null.CL_Misc_QuarterPillar)}", 0, 115, 0, {}},
              Case{"{(%.CL_Null)}", 7, 0, 0, {}},
              Case{"{(%CL_Menu_File_New:Ctrl+N)}", 7, 5, 0, "Ctrl+N"},

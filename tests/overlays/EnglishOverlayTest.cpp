@@ -157,7 +157,7 @@ TEST_F(EnglishOverlay, TreeCallsExistingSheetsAndTheWarningListCoversEveryChanne
     }
 }
 
-TEST_F(EnglishOverlay, MenuBarHasSevenTopItemsAndEveryCommand)
+TEST_F(EnglishOverlay, MenuBarHasEightTopItemsAndEveryCommand)
 {
     std::unique_ptr<cmcCellObj> basic;
     std::vector<BodyItem> menu = ParseBody(English(), "GI_Menu_Main", true, basic);
@@ -165,7 +165,8 @@ TEST_F(EnglishOverlay, MenuBarHasSevenTopItemsAndEveryCommand)
     for (const BodyItem& item : menu)
         if (item.depth == 0)
             top.push_back(TextOf(item.cell).substr(0, TextOf(item.cell).find('\t')));
-    EXPECT_EQ(top, (std::vector<std::string>{"&File", "&View", "COM &Port", "&Clone", "Vo&ice", "&Option", "&Help"}));
+    EXPECT_EQ(top, (std::vector<std::string>{"&File", "&Edit", "&View", "COM &Port", "&Clone", "Vo&ice", "&Option",
+                                             "&Help"}));
 
     // "logic[argument]:shortcut" of every bound item, in menu order.
     std::vector<std::string> bound;
@@ -188,7 +189,7 @@ TEST_F(EnglishOverlay, MenuBarHasSevenTopItemsAndEveryCommand)
         "CL_Menu_File_SaveAs[5]",
         "CL_Menu_File_Recent[0]", "CL_Menu_File_Recent[1]",
         "CL_Menu_File_Recent[2]", "CL_Menu_File_Recent[3]", "CL_Menu_File_Exit:Alt+F4",
-        "CL_Menu_View_FontSize[60]", "CL_Menu_View_FontSize[80]", "CL_Menu_View_FontSize[100]",
+        "CL_Menu_Edit_Undo:Ctrl+Z", "CL_Menu_Edit_Redo:Ctrl+Y,Ctrl+Shift+Z", "CL_Menu_View_FontSize[60]", "CL_Menu_View_FontSize[80]", "CL_Menu_View_FontSize[100]",
         "CL_Menu_View_FontSize[120]", "CL_Menu_View_FontSize[150]", "CL_Menu_View_ToolBar", "CL_Menu_Port_Usb",
         "CL_Menu_Clone_Read", "CL_Menu_Clone_Write", "CL_Menu_Clone_Info", "CL_Menu_File_Open_SoundData",
         "CL_Menu_File_Save_SoundData", "CL_Menu_Clone_Read_SoundData", "CL_Menu_Clone_Write_SoundData"};
@@ -243,17 +244,19 @@ TEST_F(EnglishOverlay, ToolbarsAndPopupMenusHoldTheirItems)
     const std::string E = "CL_PMenu_Edit:Enter", H = "CL_PMenu_Help", U = "CL_PMenu_CarryUp:Ctrl+Up",
                       D = "CL_PMenu_CarryDown:Ctrl+Down", Del = "CL_PMenu_Delete:Del", C = "CL_PMenu_Copy:Ctrl+C",
                       P = "CL_PMenu_Paste:Ctrl+V", I = "CL_PMenu_Insert:Ins", Clr = "CL_PMenu_Clear";
+    // Undo and Redo stand above Help in every popup but the placeholder.
+    const std::string Un = "CL_Menu_Edit_Undo:Ctrl+Z", Re = "CL_Menu_Edit_Redo:Ctrl+Y,Ctrl+Shift+Z";
     const std::vector<std::pair<std::string, std::vector<std::string>>> popups{
         {"NoItem", {"CL_PMenu_NoItem"}},
-        {"Edit", {E, "-", H}},
-        {"UpDn", {E, "-", U, D, "-", H}},
-        {"Delete", {E, "-", U, D, "-", Del, "-", H}},
-        {"Clear", {E, "-", Clr + ":Del", "-", H}},
-        {"InsertDelete", {E, "-", U, D, "-", Clr, Del, I, "-", H}},
-        {"CopyPaste", {E, "-", C, P, "-", U, D, "-", Del, "-", H}},
-        {"Channel_NO_TX", {E, "-", C, P, "-", U, D, "-", Clr, Del, I, "-", H}},
-        {"fAnotherCopy", {C, "-", U, D, "-", Del, "-", H}},
-        {"CopyOnly", {C, "-", H}},
+        {"Edit", {E, "-", Un, Re, "-", H}},
+        {"UpDn", {E, "-", U, D, "-", Un, Re, "-", H}},
+        {"Delete", {E, "-", U, D, "-", Del, "-", Un, Re, "-", H}},
+        {"Clear", {E, "-", Clr + ":Del", "-", Un, Re, "-", H}},
+        {"InsertDelete", {E, "-", U, D, "-", Clr, Del, I, "-", Un, Re, "-", H}},
+        {"CopyPaste", {E, "-", C, P, "-", U, D, "-", Del, "-", Un, Re, "-", H}},
+        {"Channel_NO_TX", {E, "-", C, P, "-", U, D, "-", Clr, Del, I, "-", Un, Re, "-", H}},
+        {"fAnotherCopy", {C, "-", U, D, "-", Del, "-", Un, Re, "-", H}},
+        {"CopyOnly", {C, "-", Un, Re, "-", H}},
     };
     for (const auto& [name, items] : popups) {
         EXPECT_EQ(describe("GI_PMenu_" + name, true), items) << name;

@@ -114,7 +114,7 @@ TEST_F(HelpOverlay, TopicsNameOnlyKnownCellsAndContextsOnlyExistingPages)
         for (const char* suffix : {"", "_AmwCh", "_TvCh"}) {
             std::string block = std::string("GI_AppItem_Topic_ID_") + lang + suffix;
             for (const auto& [logic, topic] : tabTable(block, false)) {
-                EXPECT_NE(LookupLogic(logic), 199) << block;
+                EXPECT_NE(LookupLogic(logic), kLogicCount) << block;
                 EXPECT_TRUE(contexts.count(topic)) << block << ": " << topic;
             }
         }
