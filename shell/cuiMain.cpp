@@ -531,8 +531,9 @@ bool cuiMain::CurrentSheetPrintable() const { return sheet_ && sheet_->Printable
 
 void cuiMain::ModifiedCheck()
 {
-    // Undo's shortcut works only while its item is enabled: the states follow every new step.
-    if (edits_.Record(current_) && menu_)
+    // Undo's shortcut works only while its item is enabled: the states follow the history.
+    const bool couldUndo = edits_.CanUndo(), couldRedo = edits_.CanRedo();
+    if (edits_.Record(current_) && (couldUndo != edits_.CanUndo() || couldRedo != edits_.CanRedo()) && menu_)
         menu_->RefreshStates();
     if (!modified_ && !current_.IsSame(saved_)) {
         modified_ = true;
@@ -565,7 +566,7 @@ void cuiMain::afterHistoryStep()
     EvMan().Send(EvImageReplaced);
     modified_ = !current_.IsSame(saved_);
     UpdateTitle();
-    RefreshWarningMarks();
+    ScheduleWarningRefresh();
     refreshToolBar();
     if (menu_)
         menu_->RefreshStates();
