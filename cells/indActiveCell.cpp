@@ -826,11 +826,12 @@ void indActiveCell::editChannelField(Call& call, int32_t logic)
     const bool tv = call.category == CT_TvCh;
     const bool japanese = IsJapaneseDestination(call.destination.destination);
     const int destination = call.destination.destination;
-    auto setWhenChanged = [&](const EditOutcome& outcome, uint32_t& field) {
-        if (!outcome.changed)
-            return false;
-        field = uint32_t(outcome.value);
-        return true;
+    // A selection field: the option chosen, if it changed.
+    auto pick = [&](const char* sheet, Typing typing, uint32_t& field) {
+        EditOutcome outcome = select(call, sheet, typing, field);
+        if (outcome.changed)
+            field = uint32_t(outcome.value);
+        return outcome.changed;
     };
 
     bool changed = false;
@@ -840,7 +841,8 @@ void indActiveCell::editChannelField(Call& call, int32_t logic)
         EditOutcome outcome = EditFrequency({kLowestFrequency, kHighestFrequency}, r.Frequency, empty, call.input);
         if (!take(call, outcome))
             return;
-        uint32_t hz = tv ? NormaliseTvFrequency(uint64_t(outcome.value)) : NormaliseFrequency(uint64_t(outcome.value));
+        const uint64_t typed = uint64_t(outcome.value);
+        const uint32_t hz = tv ? NormaliseTvFrequency(typed) : NormaliseFrequency(typed);
         // A channel's first frequency brings the defaults of its band.
         if (empty)
             r.TakeBandDefault(ops().DefaultImage(), hz);
@@ -858,7 +860,8 @@ void indActiveCell::editChannelField(Call& call, int32_t logic)
         break;
     }
     case CL_Mch_Name: {
-        std::string field(reinterpret_cast<const char*>(r.Name.data()), tv ? imagemap::kTvNameLength : imagemap::kNameLength);
+        const size_t length = tv ? imagemap::kTvNameLength : imagemap::kNameLength;
+        std::string field(reinterpret_cast<const char*>(r.Name.data()), length);
         EditOutcome outcome;
         if (tv) {
             outcome = EditText(field, call.input);
@@ -879,28 +882,25 @@ void indActiveCell::editChannelField(Call& call, int32_t logic)
         }
         break;
     }
-    case CL_Mch_Dup: changed = setWhenChanged(select(call, "GI_Sheet_Sel_Mch_Dup", Typing::None, r.Duplex), r.Duplex); break;
-    case CL_Mch_FMTS_Pitch:
-    case CL_Mch_SSBTS_Pitch: {
-        uint32_t& step = logic == CL_Mch_FMTS_Pitch ? r.FmStep : r.SsbStep;
-        changed = setWhenChanged(
-            select(call, japanese ? "GI_Sheet_Sel_Mch_TS_Pitch_Jpn" : "GI_Sheet_Sel_Mch_TS_Pitch_Exp", Typing::Prefix, step),
-            step);
+    case CL_Mch_Dup:
+        changed = pick("GI_Sheet_Sel_Mch_Dup", Typing::None, r.Duplex);
         break;
-    }
+    case CL_Mch_FMTS_Pitch:
+    case CL_Mch_SSBTS_Pitch:
+        changed = pick(japanese ? "GI_Sheet_Sel_Mch_TS_Pitch_Jpn" : "GI_Sheet_Sel_Mch_TS_Pitch_Exp", Typing::Prefix,
+                       logic == CL_Mch_FMTS_Pitch ? r.FmStep : r.SsbStep);
+        break;
     case CL_Mch_Decode:
-        changed = setWhenChanged(
-            select(call, japanese ? "GI_Sheet_Sel_Mch_TSQL_Jpn" : "GI_Sheet_Sel_Mch_TSQL_Exp", Typing::Prefix, r.ToneMode),
-            r.ToneMode);
+        changed = pick(japanese ? "GI_Sheet_Sel_Mch_TSQL_Jpn" : "GI_Sheet_Sel_Mch_TSQL_Exp", Typing::Prefix, r.ToneMode);
         break;
     case CL_Mch_TSQL_Freq:
-        changed = setWhenChanged(select(call, "GI_Sheet_Sel_Mch_TFreq", Typing::NumericNearest, r.ToneIndex), r.ToneIndex);
+        changed = pick("GI_Sheet_Sel_Mch_TFreq", Typing::NumericNearest, r.ToneIndex);
         break;
     case CL_Mch_DTCS:
-        changed = setWhenChanged(select(call, "GI_Sheet_Sel_Mch_DTCS", Typing::NumericNearest, r.DtcsIndex), r.DtcsIndex);
+        changed = pick("GI_Sheet_Sel_Mch_DTCS", Typing::NumericNearest, r.DtcsIndex);
         break;
     case CL_Mch_DTCS_Polarity:
-        changed = setWhenChanged(select(call, "GI_Sheet_Sel_Mch_DTCS_Polarity", Typing::None, r.Polarity), r.Polarity);
+        changed = pick("GI_Sheet_Sel_Mch_DTCS_Polarity", Typing::None, r.Polarity);
         break;
     case CL_Mch_Air_Freq: {
         EditOutcome outcome = EditNumber(kTrainTone, r.TrainTone, call.input);
@@ -909,11 +909,11 @@ void indActiveCell::editChannelField(Call& call, int32_t logic)
             r.TrainTone = NormaliseTrainTone(uint64_t(outcome.value));
         break;
     }
-    case CL_Mch_Bank_Group: {
-        uint32_t bank = r.Bank < imagemap::kBankCount ? r.Bank : datCh::kNoBank;
-        changed = setWhenChanged(select(call, "GI_Sheet_Sel_Mch_Bank_Group", Typing::Prefix, bank), r.Bank);
+    case CL_Mch_Bank_Group:
+        if (r.Bank >= imagemap::kBankCount)
+            r.Bank = datCh::kNoBank;
+        changed = pick("GI_Sheet_Sel_Mch_Bank_Group", Typing::Prefix, r.Bank);
         break;
-    }
     case CL_Mch_Bank_ChNo: {
         EditOutcome outcome = EditNumber(kBankSlot, r.Slot, call.input);
         changed = take(call, outcome);
@@ -922,16 +922,13 @@ void indActiveCell::editChannelField(Call& call, int32_t logic)
         break;
     }
     case CL_Mch_Mode:
-        changed = setWhenChanged(select(call,
-                                        tv         ? "GI_Sheet_Sel_Mch_Mode_TvCh"
-                                        : japanese ? "GI_Sheet_Sel_Mch_Mode_Jpn"
-                                                   : "GI_Sheet_Sel_Mch_Mode_Exp",
-                                        Typing::Prefix, r.Mode),
-                                 r.Mode);
+        changed = pick(tv         ? "GI_Sheet_Sel_Mch_Mode_TvCh"
+                       : japanese ? "GI_Sheet_Sel_Mch_Mode_Jpn"
+                                  : "GI_Sheet_Sel_Mch_Mode_Exp",
+                       Typing::Prefix, r.Mode);
         break;
     case CL_Mch_Scan_Skip:
-        changed = setWhenChanged(
-            select(call, tv ? "GI_Sheet_Sel_TvCh_Skip" : "GI_Sheet_Sel_Mch_Scan_Skip", Typing::None, r.Skip), r.Skip);
+        changed = pick(tv ? "GI_Sheet_Sel_TvCh_Skip" : "GI_Sheet_Sel_Mch_Scan_Skip", Typing::None, r.Skip);
         break;
     default:
         if (call.commit)

@@ -78,9 +78,10 @@ std::optional<std::pair<int, int>> shortcutKey(std::string_view text)
             break;
     }
     static const std::pair<std::string_view, int> named[] = {
-        {"Del", 0x2E},   {"Delete", 0x2E},      {"Ins", 0x2D},       {"Insert", 0x2D},     {"Up", keys::kUp},
-        {"Down", keys::kDown}, {"Left", keys::kLeft}, {"Right", keys::kRight}, {"Enter", keys::kEnter},
-        {"Home", keys::kHome}, {"End", keys::kEnd}, {"PgUp", keys::kPageUp}, {"PgDn", keys::kPageDown},
+        {"Del", keys::kDelete},   {"Delete", keys::kDelete}, {"Ins", keys::kInsert}, {"Insert", keys::kInsert},
+        {"Up", keys::kUp},        {"Down", keys::kDown},     {"Left", keys::kLeft},  {"Right", keys::kRight},
+        {"Enter", keys::kEnter},  {"Home", keys::kHome},     {"End", keys::kEnd},    {"PgUp", keys::kPageUp},
+        {"PgDn", keys::kPageDown},
     };
     for (auto [name, code] : named)
         if (text == name)
@@ -530,8 +531,9 @@ void cuiSheet::Activate(int32_t col, int32_t row, int32_t command, int32_t menuV
                         cell.argument == id.reselectArgument) {
                         const int32_t moved = r - row;
                         const bool rowsMoved = id.selectedArguments.size() > 1 && (moved == 1 || moved == -1);
-                        const std::vector<std::pair<int32_t, int32_t>> marked = rowsMoved ? markedCells()
-                                                                                          : std::vector<std::pair<int32_t, int32_t>>{};
+                        std::vector<std::pair<int32_t, int32_t>> marked;
+                        if (rowsMoved)
+                            marked = markedCells();
                         SelectCell(c, r);
                         // Rows that moved together stay selected together.
                         if (rowsMoved)
@@ -762,8 +764,10 @@ void cuiSheet::selectionReport(int32_t col, int32_t row, bool forced)
 
 bool cuiSheet::popupShortcut(int key, int shift)
 {
-    // Enter keeps its own way: it activates the cell as a typed character.
-    if (framed_ || key == 0 || (key == keys::kEnter && shift == 0))
+    // Enter keeps its own way: it activates the cell as a typed character. Menu shortcuts are
+    // keys with Ctrl or Alt, Delete, Insert and the function keys; other keys stop here.
+    const bool named = key == keys::kDelete || key == keys::kInsert || (key >= keys::kF1 && key <= keys::kF12);
+    if (framed_ || key == 0 || ((shift & (keys::kCtrl | keys::kAlt)) == 0 && !named))
         return false;
     const int32_t col = grid_->Col(), row = grid_->Row();
     if (!inGrid(col, row))
@@ -783,9 +787,9 @@ bool cuiSheet::popupShortcut(int key, int shift)
             return int32_t(0);
         bool matches = false;
         for (size_t start = 0; start != std::string::npos && !matches;) {
-            size_t comma = item.logicText->find(',', start);
-            std::optional<std::pair<int, int>> shortcut = shortcutKey(
-                std::string_view(*item.logicText).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            const size_t comma = item.logicText->find(',', start);
+            const size_t length = comma == std::string::npos ? std::string::npos : comma - start;
+            std::optional<std::pair<int, int>> shortcut = shortcutKey(std::string_view(*item.logicText).substr(start, length));
             matches = shortcut && shortcut->first == key && shortcut->second == shift;
             start = comma == std::string::npos ? comma : comma + 1;
         }

@@ -43,7 +43,8 @@ QList<QKeySequence> QtMenuPort::ShortcutsOf(const std::string& text)
     size_t start = 0;
     for (;;) {
         size_t comma = text.find(',', start);
-        QKeySequence keys = ShortcutOf(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        const size_t length = comma == std::string::npos ? std::string::npos : comma - start;
+        QKeySequence keys = ShortcutOf(text.substr(start, length));
         if (!keys.isEmpty())
             shortcuts.push_back(keys);
         if (comma == std::string::npos)
@@ -88,7 +89,7 @@ int32_t QtMenuPort::AddItem(int32_t parent, const std::string& text, const std::
         QList<QKeySequence> keys = ShortcutsOf(shortcut);
         if (use == ShortcutUse::Bind)
             action->setShortcuts(keys);
-        else if (!keys.isEmpty())
+        else if (!keys.isEmpty()) // the first of the alternatives shows
             entry.shortcutText = QString::fromLatin1(shortcut.data(), qsizetype(std::min(shortcut.find(','), shortcut.size())));
         if (imageIndex >= 0 && imageIndex < images_.size())
             action->setIcon(images_[imageIndex]);

@@ -41,9 +41,9 @@ int keyCode(int key)
     case Qt::Key_Down:
         return keys::kDown;
     case Qt::Key_Delete:
-        return 0x2E;
+        return keys::kDelete;
     case Qt::Key_Insert:
-        return 0x2D;
+        return keys::kInsert;
     case Qt::Key_Backspace:
         return 0x08;
     case Qt::Key_Space:

@@ -158,6 +158,44 @@ TEST_F(Editing, ChannelNumbersBitsAndReadOnlyCellsThroughTheGrid)
     EXPECT_FALSE(form_->SheetPanel()->Editor() && form_->SheetPanel()->Editor()->isVisible());
 }
 
+TEST_F(Editing, NumbersHexadecimalTextAndListsOnTheCommonSheet)
+{
+    show("[St_Common]GI_Sheet_Common,0");
+    struct Case {
+        int32_t logic;
+        const char* typed;
+        int32_t offset; // from the common settings
+        uint8_t stored;
+    };
+    const Case cases[] = {
+        {CL_Common_Beep_Level, "25", 245, 25},
+        {CL_Common_Contrast, "16", 262, 15},
+        {CL_Common_RC_Address, "7f", 264, 0x7F},
+    };
+    for (const Case& c : cases) {
+        click(c.logic, 0);
+        type(c.typed);
+        key(Qt::Key_Return);
+        EXPECT_EQ(image().GetByte(imagemap::kCommonSettings + c.offset), c.stored) << c.typed;
+    }
+    // The clone comment: Space opens it with what it holds, the text is cut to 16 characters.
+    click(CL_Common_CLONE_COMMENT, 0);
+    key(Qt::Key_Space);
+    QPlainTextEdit* editor = form_->SheetPanel()->Editor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->selectAll();
+    type("Club field day 2024");
+    key(Qt::Key_Return);
+    std::string comment(16, ' ');
+    image().Read(imagemap::kCloneComment, reinterpret_cast<uint8_t*>(comment.data()), 16);
+    EXPECT_EQ(comment, "Club field day 2");
+    // Space steps a list setting.
+    const uint8_t beep = image().GetByte(imagemap::kCommonSettings + 244);
+    click(CL_Common_Beep, 0);
+    key(Qt::Key_Space);
+    EXPECT_NE(image().GetByte(imagemap::kCommonSettings + 244), beep);
+}
+
 template <typename Window>
 Window* openWindow()
 {

@@ -189,7 +189,8 @@ TEST_F(EnglishOverlay, MenuBarHasEightTopItemsAndEveryCommand)
         "CL_Menu_File_SaveAs[5]",
         "CL_Menu_File_Recent[0]", "CL_Menu_File_Recent[1]",
         "CL_Menu_File_Recent[2]", "CL_Menu_File_Recent[3]", "CL_Menu_File_Exit:Alt+F4",
-        "CL_Menu_Edit_Undo:Ctrl+Z", "CL_Menu_Edit_Redo:Ctrl+Y,Ctrl+Shift+Z", "CL_Menu_View_FontSize[60]", "CL_Menu_View_FontSize[80]", "CL_Menu_View_FontSize[100]",
+        "CL_Menu_Edit_Undo:Ctrl+Z", "CL_Menu_Edit_Redo:Ctrl+Y,Ctrl+Shift+Z",
+        "CL_Menu_View_FontSize[60]", "CL_Menu_View_FontSize[80]", "CL_Menu_View_FontSize[100]",
         "CL_Menu_View_FontSize[120]", "CL_Menu_View_FontSize[150]", "CL_Menu_View_ToolBar", "CL_Menu_Port_Usb",
         "CL_Menu_Clone_Read", "CL_Menu_Clone_Write", "CL_Menu_Clone_Info", "CL_Menu_File_Open_SoundData",
         "CL_Menu_File_Save_SoundData", "CL_Menu_Clone_Read_SoundData", "CL_Menu_Clone_Write_SoundData"};
