@@ -196,24 +196,6 @@ struct indActiveCell::Call {
 
 indActiveCell::indActiveCell(Services services) : services_(std::move(services)) {}
 
-bool indActiveCell::CanRun(int32_t popupLogic) const
-{
-    switch (popupLogic) {
-    case CL_PMenu_Edit:
-        return kHasValueEditors;
-    case CL_PMenu_Copy: // a copied record is only of use to Paste
-    case CL_PMenu_Paste:
-    case CL_PMenu_CarryUp:
-    case CL_PMenu_CarryDown:
-    case CL_PMenu_Clear:
-    case CL_PMenu_Delete:
-    case CL_PMenu_Insert:
-        return bool(services_.rowCommand);
-    default:
-        return true;
-    }
-}
-
 cmcMainOps& indActiveCell::ops() const { return services_.ops ? *services_.ops : MainOps(); }
 
 cmcFCache& indActiveCell::cache() const { return services_.cache ? *services_.cache : FCache(); }
@@ -324,10 +306,7 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
     id.reselectArgument = call.argument;
     id.refusal = 0;
 
-    // Popup commands arrive as keys; Clear stays a command of its own. One the program cannot
-    // carry out does nothing, as its disabled menu item promises.
-    if (call.popup != 0 && !CanRun(call.popup))
-        call.popup = 0;
+    // Popup commands arrive as keys; Clear stays a command of its own.
     switch (call.popup) {
     case CL_PMenu_Edit: call.key = KeyEnter, call.popup = 0; break;
     case CL_PMenu_Copy: call.key = RowCopy, call.popup = 0; break;
@@ -363,7 +342,7 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
         const bool rowCommand = call.key == RowCopy || call.key == RowPaste || call.key == RowUp ||
                                 call.key == RowDown || call.key == KeyDelete || call.key == KeyInsert || clear;
         if (call.key == RowCopy) {
-            if (CanRun(CL_PMenu_Copy) && !call.row.blank() && call.row.recordKind != 0) {
+            if (!call.row.blank() && call.row.recordKind != 0) {
                 // An auto-write record goes over as a memory channel.
                 int kind = call.category == CT_AmwCh ? datCh::KindChannel : call.row.recordKind;
                 ops().PutRecord(kind, PackRecord(*call.row.record).data());
@@ -1253,7 +1232,7 @@ void indActiveCell::popupItem(Call& call, int32_t logic)
     default:
         break;
     }
-    cell.SetFlag(kDisabled, !enabled || !CanRun(logic));
+    cell.SetFlag(kDisabled, !enabled);
 }
 
 std::optional<indActiveCell::PaintedName> indActiveCell::NameOf(const clsSheetCellId& id)

@@ -65,12 +65,6 @@ public:
     explicit indActiveCell(Services services);
     int Dispatch(clsSheetCellId& id, int mode) override;
 
-    // Whether the program can carry out a popup-menu command (CL_PMenu_...) at all; its item shows
-    // disabled and the command does nothing where it cannot. The list operations come with the
-    // rowCommand service; editing a value needs the value editors.
-    [[nodiscard]] bool CanRun(int32_t popupLogic) const;
-    // The value editors that Edit and Enter open are not built yet.
-    static constexpr bool kHasValueEditors = false;
 
     // The record kind of a category: 0 for no record, 2 for a bank row (resolved through the
     // bank link index), -1 for a value outside the list (after the stop-icon message).

@@ -265,30 +265,31 @@ TEST_F(ActiveCell, PopupCommandsBecomeRowCommands)
     EXPECT_GE(ops_.warningRefreshes, 7);
 }
 
-TEST_F(ActiveCell, WithoutListOperationsTheRowCommandsAreDisabledAndDoNothing)
+TEST_F(ActiveCell, PopupItemsShowWhatTheRowAllows)
 {
-    indActiveCell::Services services;
-    services.ops = &ops_;
-    services.destination = [this] { return state_; };
-    services.cache = &cache_;
-    logic_ = std::make_unique<indActiveCell>(services);
-    std::vector<uint8_t> before(image_.Data(), image_.Data() + image_.GetSize());
-
+    // Memory channel 0: the first of its hundred cannot go up; Paste waits for a copied record.
     cmcCellObj rowCell;
     rowCell.category = CT_Conv;
     rowCell.logic = CL_Mch_Mode;
+    rowCell.argument = 0;
     clsSheetCellId parent;
     parent.cell = &rowCell;
-    for (int32_t item : {CL_PMenu_Copy, CL_PMenu_Paste, CL_PMenu_CarryUp, CL_PMenu_CarryDown, CL_PMenu_Clear,
-                         CL_PMenu_Delete, CL_PMenu_Insert, CL_PMenu_Edit, CL_PMenu_Help}) {
+    auto enabled = [&](int32_t item) {
         call(CT_PopupMenu, item, 0, "", 0, 0, 0, nullptr, &parent);
-        EXPECT_EQ(cell_.Flag(2), item != CL_PMenu_Help) << LogicName(item);
-        EXPECT_EQ(logic_->CanRun(item), item == CL_PMenu_Help) << LogicName(item);
-        // Chosen all the same (a menu shown before the state changed): nothing happens.
-        call(CT_Conv, CL_Mch_Mode, 0, "", 0, item, 0, nullptr, nullptr, cmcCellHandler::Activation);
-    }
-    EXPECT_FALSE(ops_.HasRecord(datCh::KindChannel)) << "Copy filled the clipboard that nothing can paste from";
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), image_.Data()));
+        return !cell_.Flag(2);
+    };
+    for (int32_t item : {CL_PMenu_Edit, CL_PMenu_Copy, CL_PMenu_CarryDown, CL_PMenu_Clear, CL_PMenu_Delete,
+                         CL_PMenu_Insert, CL_PMenu_Help})
+        EXPECT_TRUE(enabled(item)) << LogicName(item);
+    EXPECT_FALSE(enabled(CL_PMenu_CarryUp));
+    EXPECT_FALSE(enabled(CL_PMenu_Paste));
+    call(CT_Conv, CL_Mch_Mode, 0, "", 0, CL_PMenu_Copy);
+    EXPECT_TRUE(enabled(CL_PMenu_Paste));
+    rowCell.argument = 99;
+    EXPECT_TRUE(enabled(CL_PMenu_CarryUp));
+    EXPECT_FALSE(enabled(CL_PMenu_CarryDown));
+    // Undo and Redo follow the main window, which has nothing to undo here.
+    EXPECT_FALSE(enabled(CL_Menu_Edit_Undo));
 }
 
 TEST_F(ActiveCell, ActivationsReportTheirChangesToTheSheet)

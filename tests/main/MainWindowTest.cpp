@@ -394,7 +394,7 @@ TEST_F(MainWindow, HelpInACellsPopupMenuOpensThePageOfTheCellsField)
         << form_->Help()->Browser()->source().toString().toStdString();
 }
 
-TEST_F(MainWindow, CommandsTheProgramCannotCarryOutYetShowDisabled)
+TEST_F(MainWindow, CommandsShowDisabledWhereTheyCanDoNothing)
 {
     InstallProgramActiveCell(*environ_);
     Open();
@@ -422,14 +422,17 @@ TEST_F(MainWindow, CommandsTheProgramCannotCarryOutYetShowDisabled)
     for (QAction* a : popup->actions())
         if (!a->isSeparator())
             enabled[a->text().section(QLatin1Char('\t'), 0, 0)] = a->isEnabled();
-    EXPECT_EQ(enabled, (std::map<QString, bool>{{"Edit...", false},
-                                                 {"Copy", false},
+    // The first row of the hundred cannot go up; nothing is copied or done yet.
+    EXPECT_EQ(enabled, (std::map<QString, bool>{{"Edit...", true},
+                                                 {"Copy", true},
                                                  {"Paste", false},
                                                  {"Up", false},
-                                                 {"Down", false},
-                                                 {"Clear", false},
-                                                 {"Delete", false},
-                                                 {"Insert", false},
+                                                 {"Down", true},
+                                                 {"Clear", true},
+                                                 {"Delete", true},
+                                                 {"Insert", true},
+                                                 {"Undo", false},
+                                                 {"Redo", false},
                                                  {"Help", true}}));
 }
 
