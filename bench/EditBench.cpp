@@ -70,7 +70,7 @@ public:
             paint();
         });
         std::printf("build and paint the sheet once: %.3f ms (the 1.0 of the ratios below)\n", build);
-        std::printf("  of which painting: %.3f ms\n", time([&] { paint(); }));
+        std::printf("  painting alone: %.3f ms\n", time([&] { paint(); }));
         std::printf("  building alone: %.3f ms\n", time([&] { main_->ShowSheet(kSheet); }));
 
         // A record to paste, and all 100 rows selected.
