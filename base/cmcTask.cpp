@@ -27,6 +27,12 @@ void cmcTask::Clear()
 
 void cmcTask::Release()
 {
+    // Outside its handler nothing can still need the task; waiting for a tick would leak it
+    // when no tick comes any more (an owner destroyed after the event loop has ended).
+    if (!running_) {
+        delete this;
+        return;
+    }
     deleteRequested_ = true;
     timer_->start(1);
     stopped_ = false;

@@ -9,8 +9,9 @@ class Timer;
 }
 
 // A periodic task on the event loop. The handler is not re-entered while it runs. An owner
-// that may be inside the handler clears and releases the task instead of deleting it: a
-// released task deletes itself on its next tick, 1 ms later.
+// that may be inside the handler clears and releases the task instead of deleting it: a task
+// released from inside its handler deletes itself on its next tick, 1 ms later; one released
+// elsewhere goes at once.
 class cmcTask {
 public:
     using Handler = std::function<void(cmcTask*)>;
@@ -26,7 +27,8 @@ public:
     void Stop() { Start(-1); }
     // Removes the handler and stops.
     void Clear();
-    // Gives the task up: it deletes itself on its next tick. Only for heap-allocated tasks.
+    // Gives the task up (it is deleted at once, or on its next tick when its handler runs).
+    // Only for heap-allocated tasks.
     void Release();
 
     [[nodiscard]] bool IsRunning() const { return running_; }

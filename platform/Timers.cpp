@@ -5,23 +5,32 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace platform {
 
 namespace {
 class QtTimer final : public Timer {
 public:
-    explicit QtTimer(std::function<void()> callback) : timer_(new QTimer)
+    explicit QtTimer(std::function<void()> callback) : timer_(new QTimer), firing_(std::make_shared<bool>(false))
     {
         timer_->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer_, &QTimer::timeout, std::move(callback));
+        QObject::connect(timer_, &QTimer::timeout, [firing = firing_, callback = std::move(callback)] {
+            *firing = true;
+            callback();
+            *firing = false;
+        });
     }
-    // The owner may be destroyed from inside the timeout; the QTimer goes later.
+    // The owner may be destroyed from inside the timeout; then the QTimer goes later, else at
+    // once (a later that never comes, after the event loop has ended, would leak it).
     ~QtTimer() override
     {
         timer_->stop();
         QObject::disconnect(timer_, nullptr, nullptr, nullptr);
-        timer_->deleteLater();
+        if (*firing_)
+            timer_->deleteLater();
+        else
+            delete timer_;
     }
     void start(int periodMs) override { timer_->start(periodMs); }
     void stop() override { timer_->stop(); }
@@ -29,6 +38,7 @@ public:
 
 private:
     QTimer* timer_;
+    std::shared_ptr<bool> firing_; // shared with the connection, which outlives this object
 };
 } // namespace
 

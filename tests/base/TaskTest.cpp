@@ -78,6 +78,15 @@ TEST_F(TaskTest, ReleasedFromItsOwnHandlerFinishesAndGoesOnTheNextTick)
     EXPECT_EQ(timers_.activeCount(), 0u) << "the task deleted itself";
 }
 
+TEST_F(TaskTest, ReleasedOutsideItsHandlerGoesAtOnceEvenWithoutAnotherTick)
+{
+    auto* task = new cmcTask;
+    task->SetHandler([](cmcTask*) {});
+    task->Start(10);
+    task->Release(); // as an owner destroyed after the event loop has ended
+    EXPECT_EQ(timers_.activeCount(), 0u) << "nothing is left for a tick that never comes";
+}
+
 TEST_F(TickTest, CountsDownAndStaysAtZero)
 {
     cmcTick tick;

@@ -8,7 +8,6 @@ namespace {
 constexpr uint8_t kPreamble = 0xFE;
 constexpr uint8_t kEnd = 0xFD;
 const char kMaker[] = "Ferx Inc.";
-constexpr size_t kMakerLength = 9;
 constexpr size_t kLongestFrame = 600;
 
 std::string hex(uint32_t value, int digits)
