@@ -67,8 +67,9 @@ indEnviron::EtcData indEnviron::UnpackEtcData(uint32_t value)
     uint32_t r = (value & kRxBit) ? 1 : 0;
     data.fccInhibit = int(f);
     data.rxExpansion = int(r);
-    if (value != PackEtcData(int(d), int(f), int(r)))
-        return data; // destination stays 16
+    // A value that fails the check, or names no destination there is, leaves it at 16.
+    if (value != PackEtcData(int(d), int(f), int(r)) || d >= uint32_t(kNoDestination))
+        return data;
     data.destination = int(d);
     return data;
 }
@@ -83,10 +84,11 @@ void indEnviron::SetDefaults()
     ComPort = 0;
     ComSpeedHigh = 0;
     CurrentDirectory.clear();
-    WindowWidth = std::min(800, int(0.9 * screen.width));
-    WindowHeight = std::min(600, int(0.9 * screen.height));
-    WindowLeft = (screen.width - WindowWidth) / 2;
-    WindowTop = int(0.3 * (screen.height - WindowHeight));
+    WindowRect bounds = defaultBounds(screen);
+    WindowLeft = bounds.left;
+    WindowTop = bounds.top;
+    WindowWidth = bounds.width;
+    WindowHeight = bounds.height;
     SplitterPosition = 200;
     ModelType = 0;
     Destination = 0;
@@ -99,57 +101,65 @@ void indEnviron::SetDefaults()
 bool indEnviron::loadUserSettings()
 {
     SettingsStore store(SettingsStore::Scope::User);
-    auto readInt = [&](const char* group, const char* name, int32_t& out) {
-        auto v = store.readInt(group, name);
-        if (v)
-            out = *v;
-        return bool(v);
+    bool any = false;
+    for (const char* group : {"Global", "Recent File List", "View Option", "Window Position", "Setup"})
+        any = any || store.hasGroup(group);
+    if (!any)
+        return false;
+
+    // Each value on its own: a missing, mistyped or out-of-range one takes its default and
+    // costs nothing else.
+    auto number = [&](const char* group, const char* name, int32_t fallback, auto valid) {
+        std::optional<int32_t> v = store.readInt(group, name);
+        return v && valid(*v) ? *v : fallback;
     };
+    auto any32 = [](int32_t) { return true; };
+    auto between = [](int32_t low, int32_t high) { return [=](int32_t v) { return v >= low && v <= high; }; };
 
-    if (!store.hasGroup("Global"))
-        return false;
-    int32_t comPort = 0;
-    int32_t speed = 0;
-    if (!readInt("Global", "BBT", ValidMarker) || !readInt("Global", "ComPort", comPort) ||
-        !readInt("Global", "ComSpeedHigh", speed))
-        return false;
-    ComPort = std::clamp(comPort, 0, 256);
-    ComSpeedHigh = std::clamp(speed, 0, 1);
-    auto dir = store.readString("Global", "Current Directory");
-    if (!dir)
-        return false;
-    CurrentDirectory = *dir;
+    ComPort = std::clamp(number("Global", "ComPort", 0, any32), 0, 256);
+    ComSpeedHigh = std::clamp(number("Global", "ComSpeedHigh", 0, any32), 0, 1);
+    CurrentDirectory = store.readString("Global", "Current Directory").value_or(std::string());
 
-    if (!store.hasGroup("Recent File List"))
-        return false;
+    // Empty values stand for no file (the list is written with them beyond its count).
     Recent.Clear();
-    for (int i = 0; i < 10; ++i) {
-        auto name = store.readString("Recent File List", "Recent" + std::to_string(i));
-        if (!name)
-            return false;
-        Recent.AddToBack(*name);
-    }
+    for (int i = 0; i < 10; ++i)
+        if (auto name = store.readString("Recent File List", "Recent" + std::to_string(i)); name && !name->empty())
+            Recent.AddToBack(*name);
 
-    if (!store.hasGroup("View Option") || !readInt("View Option", "FontSize Percentage", FontSizePercentage) ||
-        !readInt("View Option", "Toolbar Visible", ToolbarVisible))
-        return false;
+    FontSizePercentage = number("View Option", "FontSize Percentage", 100, [](int32_t v) {
+        return std::find(kFontSizeChoices.begin(), kFontSizeChoices.end(), v) != kFontSizeChoices.end();
+    });
+    ToolbarVisible = number("View Option", "Toolbar Visible", 1, any32) != 0 ? 1 : 0;
 
-    if (!store.hasGroup("Window Position") || !readInt("Window Position", "Left", WindowLeft) ||
-        !readInt("Window Position", "Top", WindowTop) || !readInt("Window Position", "Width", WindowWidth) ||
-        !readInt("Window Position", "Height", WindowHeight) ||
-        !readInt("Window Position", "SplitterV", SplitterPosition))
-        return false;
+    // Bounds beyond what any screen shows count as damaged; the defaults fit this screen.
+    ScreenSize screen = screenSize_ ? screenSize_() : ScreenSize{};
+    WindowRect fallback = defaultBounds(screen);
+    auto coordinate = between(-kWindowExtentLimit, kWindowExtentLimit);
+    auto extent = between(1, kWindowExtentLimit);
+    WindowLeft = number("Window Position", "Left", fallback.left, coordinate);
+    WindowTop = number("Window Position", "Top", fallback.top, coordinate);
+    WindowWidth = number("Window Position", "Width", fallback.width, extent);
+    WindowHeight = number("Window Position", "Height", fallback.height, extent);
+    SplitterPosition = number("Window Position", "SplitterV", 200, between(0, kWindowExtentLimit));
 
-    int32_t model = 0;
-    int32_t etc = 0;
-    if (!store.hasGroup("Setup") || !readInt("Setup", "ModelType", model) || !readInt("Setup", "Etc Data", etc))
-        return false;
-    ModelType = int8_t(model);
-    EtcData unpacked = UnpackEtcData(uint32_t(etc));
+    ModelType = 0; // the only model there is
+    std::optional<int32_t> etc = store.readInt("Setup", "Etc Data");
+    EtcData unpacked = etc ? UnpackEtcData(uint32_t(*etc)) : EtcData{};
     Destination = int8_t(unpacked.destination);
     FccInhibit = uint8_t(unpacked.fccInhibit);
     RxExpansion = uint8_t(unpacked.rxExpansion);
+    ValidMarker = kValidMarker;
     return true;
+}
+
+indEnviron::WindowRect indEnviron::defaultBounds(const ScreenSize& screen)
+{
+    WindowRect r;
+    r.width = std::min(800, int(0.9 * screen.width));
+    r.height = std::min(600, int(0.9 * screen.height));
+    r.left = (screen.width - r.width) / 2;
+    r.top = int(0.3 * (screen.height - r.height));
+    return r;
 }
 
 void indEnviron::readCommandLine()

@@ -2,6 +2,7 @@
 
 #include "base/cmcRecent.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,7 +16,8 @@ class InstanceLock;
 // The program's settings for the whole run: loaded from the settings store by the first
 // instance, held here where every part reads and changes them, and written back at
 // destruction (only when the validity marker is set, that is only in the first instance).
-// A second instance reads and writes nothing. Missing or damaged settings give the defaults.
+// A second instance reads and writes nothing. Without any stored settings all are defaults;
+// a missing, mistyped or out-of-range value takes its own default and the others are kept.
 class indEnviron {
 public:
     struct ScreenSize {
@@ -26,6 +28,10 @@ public:
     static constexpr int32_t kValidMarker = 753951;
     static constexpr const char* kAdjustmentText = "UN-2431QyxmzwNenlc";
     static constexpr int kNoDestination = 16;
+    // The View menu's font sizes; a stored size that is not one of them reads as 100.
+    static constexpr std::array<int32_t, 5> kFontSizeChoices{60, 80, 100, 120, 150};
+    // Stored window coordinates, sizes and the splitter position beyond this read as damaged.
+    static constexpr int32_t kWindowExtentLimit = 32767;
 
     // The screen size is asked only when defaults are needed.
     indEnviron(const std::string& mutexName, const std::string& registryKey, std::vector<std::string> arguments,
@@ -42,8 +48,8 @@ public:
     void Save();
 
     // "Etc Data": destination in bits 11..17, FCC inhibit in bit 9, Rx expansion in bit 1 and a
-    // check code in bits 4..6; every other bit 0. A value that fails the check unpacks to
-    // destination 16.
+    // check code in bits 4..6; every other bit 0. A value that fails the check, or holds a
+    // destination above 15, unpacks to destination 16.
     [[nodiscard]] static uint32_t PackEtcData(int destination, int fccInhibit, int rxExpansion);
     struct EtcData {
         int destination = kNoDestination;
@@ -73,6 +79,11 @@ public:
     cmcRecent Recent{10};
 
 private:
+    struct WindowRect {
+        int32_t left = 0, top = 0, width = 0, height = 0;
+    };
+    [[nodiscard]] static WindowRect defaultBounds(const ScreenSize& screen);
+    // False when no settings are stored at all.
     bool loadUserSettings();
     void readCommandLine();
     void loadLanguage();

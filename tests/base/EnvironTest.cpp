@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSettings>
 
+#include <functional>
+
 namespace {
 const indEnviron::ScreenSize kScreen{1920, 1080};
 const char* kMutex = "Ferx Pelrun Test Mutex";
@@ -121,29 +123,41 @@ TEST_F(EnvironTest, ComPortAndSpeedAreClampedWhenRead)
     }
 }
 
-TEST_F(EnvironTest, AnyMissingOrMistypedValueGivesAllDefaults)
+TEST_F(EnvironTest, AMissingOrMistypedValueCostsOnlyItself)
 {
-    for (const char* broken : {"Window Position/Height", "Setup/Etc Data", "Recent File List/Recent4"}) {
+    struct Case {
+        const char* key;
+        QVariant value; // invalid: the value is removed
+        std::function<void(const indEnviron&)> check;
+    };
+    const Case cases[] = {
+        {"Window Position/Height", QVariant(), [](const indEnviron& e) { EXPECT_EQ(e.WindowHeight, 600); }},
+        {"Setup/Etc Data", QVariant(), [](const indEnviron& e) { EXPECT_TRUE(e.SetupNeeded()); }},
+        {"Recent File List/Recent0", QVariant(), [](const indEnviron& e) { EXPECT_EQ(e.Recent.Count(), 0); }},
+        {"View Option/FontSize Percentage", "large", [](const indEnviron& e) { EXPECT_EQ(e.FontSizePercentage, 100); }},
+        {"Global/Current Directory", QStringList{"a", "b"}, [](const indEnviron& e) { EXPECT_EQ(e.CurrentDirectory, ""); }},
+    };
+    for (const Case& c : cases) {
         testsupport::ClearSettings();
         {
             auto env = start();
             env->ComPort = 9;
             env->Destination = 2;
+            env->WindowHeight = 500;
+            env->CurrentDirectory = "/home/u";
+            env->Recent.AddToFront("/home/u/a.icf");
         }
-        {
+        if (c.value.isValid()) {
+            writeUser(c.key, c.value);
+        } else {
             QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Ferx", "Pelrun");
-            s.remove(broken);
+            s.remove(c.key);
         }
         auto env = start();
-        EXPECT_EQ(env->ComPort, 0) << broken;
-        EXPECT_TRUE(env->SetupNeeded()) << broken;
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(env->ComPort, 9);
+        c.check(*env);
     }
-    testsupport::ClearSettings();
-    { auto env = start(); env->ComPort = 9; env->Destination = 2; }
-    writeUser("View Option/FontSize Percentage", "large");
-    auto env = start();
-    EXPECT_EQ(env->ComPort, 0) << "a text where a number belongs";
-    EXPECT_EQ(env->FontSizePercentage, 100);
 }
 
 TEST(EtcData, PackedValuesReadBackAndTamperingLosesTheDestination)
