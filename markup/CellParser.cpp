@@ -100,8 +100,12 @@ void applyModel(cmcCellObj& cell, std::string_view name)
         platform::fatal("Cyclic cell model.\n'" + std::string(name) + "'");
     std::string body = GText(key, 0);
     active.push_back(key);
+    // Popped however the model ends, so that a stop inside it leaves no model behind.
+    struct Pop {
+        std::vector<std::string>& models;
+        ~Pop() { models.pop_back(); }
+    } pop{active};
     ApplyAttributes(cell, body);
-    active.pop_back();
 }
 
 // Every backslash removed, the character after it kept; trail bytes are never backslashes.
