@@ -32,8 +32,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <deque>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -440,6 +446,83 @@ TEST_F(FileCommands, AFailedSaveAsOfAnUntouchedDocumentLeavesItUntouched)
     form_->close(); // nothing to ask about
     EXPECT_FALSE(form_->isVisible());
     EXPECT_EQ(responder_.Boxes().size(), 1u);
+}
+
+TEST_F(FileCommands, SavingIntoTheFolderThatWasRemovedLosesNothing)
+{
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path("trip"))));
+    std::string file = writeFile("trip/log.icf", "TRIP");
+    ASSERT_TRUE(main_->Open(file));
+    editComment("AFTER TRIP");
+    ASSERT_TRUE(QDir(QString::fromStdString(path("trip"))).removeRecursively());
+
+    choose({0, 2}); // File, Save
+    ASSERT_EQ(responder_.Boxes().size(), 1u);
+    EXPECT_EQ(responder_.Boxes()[0].text, "File error.\n\nCannot open the file.");
+    EXPECT_EQ(main_->FileName(), file);
+    EXPECT_TRUE(main_->Modified());
+    EXPECT_EQ(comment(), "AFTER TRIP");
+
+    // Saved elsewhere, the edit is all there.
+    dialogs_.saveAnswers.push_back(path("rescued.icf"));
+    choose({0, 3}); // File, Save As...
+    EXPECT_EQ(main_->FileName(), path("rescued.icf"));
+    EXPECT_FALSE(main_->Modified());
+    EXPECT_TRUE(contents(path("rescued.icf")).contains("\r\n#AFTER TRIP\r\n"));
+}
+
+TEST_F(FileCommands, AFileThatGrowsWhileItIsReadIsJudgedByAllItHolds)
+{
+    // A pipe stands for a file that another program is still writing: the reader meets the
+    // first part, then more arrives, then the end.
+    const QByteArray whole = contents(writeFile("source.icf", "SOURCE"));
+    const QByteArray half = whole.left(whole.size() / 2);
+    struct Case {
+        QByteArray later;
+        bool opens;
+        const char* comment;
+    };
+    const QByteArray rest = whole.mid(half.size());
+    const Case cases[] = {
+        {rest + "74AD0447524F57\r\n", true, "GROWCE"},     // a later line for the comment field
+        {rest + "774E03474F54\r\n", false, nullptr},       // bytes beyond the cloned map
+        {rest + "74AD04GROW\r\n", false, nullptr},         // a broken line
+    };
+    std::string before = comment();
+    for (const Case& c : cases) {
+        std::string pipe = path("growing.icf");
+        QFile::remove(QString::fromStdString(pipe));
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        std::thread writer([&] {
+            // Waits for the reader without blocking for ever, should it never come.
+            int fd = -1;
+            for (int i = 0; i < 500 && fd < 0; ++i) {
+                fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd < 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (fd < 0)
+                return;
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            auto put = [fd](const QByteArray& bytes) { return ::write(fd, bytes.data(), size_t(bytes.size())); };
+            put(half);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            put(c.later);
+            ::close(fd);
+        });
+        size_t boxes = responder_.Boxes().size();
+        bool opened = main_->Open(pipe);
+        writer.join();
+        EXPECT_EQ(opened, c.opens) << c.later.right(20).toStdString();
+        if (c.opens) {
+            EXPECT_EQ(comment(), c.comment);
+        } else {
+            ASSERT_EQ(responder_.Boxes().size(), boxes + 1);
+            EXPECT_EQ(responder_.Boxes().back().text.rfind("File error.", 0), 0u);
+            EXPECT_EQ(comment(), before) << "a refused file leaves the document as it was";
+        }
+        before = comment();
+    }
 }
 
 TEST_F(FileCommands, TheCloseQueryOffersToSaveAndCancelKeepsTheWindowOpen)
