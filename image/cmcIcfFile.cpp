@@ -152,30 +152,37 @@ bool cmcIcfFile::ReadLine(std::istream& in, std::string& line, bool& tooLong)
     line.clear();
     tooLong = false;
     std::streambuf* buffer = in.rdbuf();
-    size_t length = 0;
     bool any = false;
-    for (;;) {
-        int c = buffer->sbumpc();
-        if (c == std::char_traits<char>::eof())
-            break;
+    for (int c = buffer->sgetc(); c != std::char_traits<char>::eof(); c = buffer->sgetc()) {
         any = true;
-        if (c == '\n')
+        if (c == '\n') {
+            buffer->sbumpc();
             break;
-        ++length;
-        // One character beyond the limit is kept: it may be the CR of a CR LF.
-        if (line.size() <= kMaxLine)
-            line.push_back(char(c));
+        }
+        // One character beyond the limit is taken: it may be the CR of a CR LF. Beyond that
+        // the line is left unread, so that a source without line ends is not read for ever.
+        if (line.size() > kMaxLine) {
+            tooLong = true;
+            break;
+        }
+        line.push_back(char(c));
+        buffer->sbumpc();
     }
     if (!any)
         return false;
-    if (!line.empty() && line.back() == '\r' && length == line.size()) {
+    if (!tooLong && !line.empty() && line.back() == '\r')
         line.pop_back();
-        --length;
-    }
-    tooLong = length > kMaxLine;
+    tooLong = tooLong || line.size() > kMaxLine;
     if (tooLong)
         line.resize(kMaxLine);
     return true;
+}
+
+void cmcIcfFile::SkipLine(std::istream& in)
+{
+    std::streambuf* buffer = in.rdbuf();
+    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof() && c != '\n'; c = buffer->sbumpc()) {
+    }
 }
 
 int cmcIcfFile::readFrom(std::istream& in)
@@ -192,8 +199,11 @@ int cmcIcfFile::readFrom(std::istream& in)
         return kSubCode;
 
     while (ReadLine(in, line, tooLong)) {
-        if (!line.empty() && line[0] == '#')
-            continue; // a comment, however long
+        if (!line.empty() && line[0] == '#') {
+            if (tooLong)
+                SkipLine(in); // a comment, however long
+            continue;
+        }
         if (tooLong || line.size() < 8 || line.size() > 516 || !allHex(line))
             return kFormat;
         int32_t address = int32_t(hexNumber(line, 0, 4));

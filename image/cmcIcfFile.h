@@ -68,8 +68,11 @@ public:
 
 protected:
     // Reads one line without its line break (LF, CR LF, or the end of the file). False at the
-    // end of the file; tooLong when the line exceeds kMaxLine (the rest of it is skipped).
+    // end of the file; tooLong when the line exceeds kMaxLine: then line holds its first kMaxLine
+    // characters and the rest is left unread for SkipLine, or for nothing when the caller
+    // refuses the file anyway.
     static bool ReadLine(std::istream& in, std::string& line, bool& tooLong);
+    static void SkipLine(std::istream& in);
     // Replaces the file with content through a temporary file: 0, 1 when the target itself
     // cannot be opened for writing, 2 when anything else fails (the old file stays).
     static int SaveAtomically(const std::string& fileName, const std::string& content);

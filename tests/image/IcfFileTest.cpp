@@ -301,6 +301,16 @@ TEST_F(IcfFile, ReadChecksAndCodes)
     }
 }
 
+TEST_F(IcfFile, ASourceWithoutLineEndsIsRefusedAtOnce)
+{
+    // A device chosen in the file dialog never ends; its first line is judged by its start.
+    testsupport::Responder responder;
+    cmcEeprom image;
+    image.SetSize(kImageSize);
+    EXPECT_EQ(clonemap::ReadChecked("/dev/zero", image), 6);
+    expectOneBox(responder, 6);
+}
+
 TEST_F(IcfFile, LaterLinesOverwriteEarlierOnes)
 {
     std::string name = save("twice.icf", insertBeforeLine(good_, 2, dataLine(16, 16, "EE")) + dataLine(20, 2, "C3"));
