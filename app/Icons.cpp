@@ -228,4 +228,43 @@ QList<QIcon> toolbarList()
             icon(Id::BarSlider),  icon(Id::BarRecRead),   icon(Id::BarRecWrite)};
 }
 
+QPixmap setupPicture()
+{
+    QPixmap pixmap(77, 43);
+    pixmap.fill(QColor(236, 240, 246));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The computer: a screen on a stand.
+    p.setPen(outline());
+    p.setBrush(kGrey);
+    p.drawRoundedRect(QRectF(3.5, 5.5, 30, 22), 2, 2);
+    p.setBrush(QColor(90, 150, 225));
+    p.drawRect(QRectF(6.5, 8.5, 24, 16));
+    p.setBrush(kGrey);
+    p.drawRect(QRectF(15.5, 27.5, 6, 5));
+    p.drawRoundedRect(QRectF(9.5, 32.5, 18, 3), 1, 1);
+    // The receiver, upright, with its antenna.
+    QRectF body(58.5, 12.5, 13, 27);
+    p.setBrush(QColor(70, 75, 85));
+    p.drawRoundedRect(body, 2.5, 2.5);
+    p.setBrush(QColor(170, 220, 170));
+    p.drawRect(QRectF(body.left() + 2, body.top() + 3, body.width() - 4, 7));
+    p.setPen(QPen(kOutline, 2.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(body.left() + 3.5, body.top()), QPointF(body.left() + 3.5, 2.5));
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(200, 200, 205));
+            p.drawRect(QRectF(body.left() + 2.5 + col * 3, body.top() + 13 + row * 4, 2, 2));
+        }
+    // The cable between them.
+    QPainterPath cable;
+    cable.moveTo(33.5, 20);
+    cable.cubicTo(44, 20, 44, 36, 58.5, 33);
+    p.setPen(QPen(kBlue, 2.0, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(cable);
+    return pixmap;
+}
+
 } // namespace icons

@@ -1,5 +1,7 @@
 #include "app/MainForm.h"
 
+#include "app/CloneProgressWindow.h"
+#include "app/ComPortDialog.h"
 #include "app/HelpWindow.h"
 #include "app/Icons.h"
 #include "app/QtFileDialogs.h"
@@ -17,6 +19,7 @@
 #include "ui/EditorWindows.h"
 #include "ui/QtTreeView.h"
 #include "ui/cuiGrid.h"
+#include "ui/cuiInformation.h"
 #include "ui/cuiSheetPanel.h"
 
 #include <QApplication>
@@ -68,6 +71,8 @@ MainForm::MainForm(indEnviron& environ, cuiMain* controller, QWidget* parent)
         controller->SetFileDialogs(fileDialogs_.get());
         printServices_ = std::make_unique<QtPrintServices>(this);
         controller->SetPrintServices(printServices_.get());
+        progress_ = new CloneProgressWindow(this);
+        controller->SetCloneProgress(progress_);
         controller->BuildMainWindow(*this);
     }
 }
@@ -225,6 +230,26 @@ bool MainForm::ShowHelp(int32_t context)
     help_->ShowContext(context);
     return true;
 }
+
+void MainForm::Activate()
+{
+    raise();
+    activateWindow();
+}
+
+void MainForm::ShowForm()
+{
+    show();
+    setEnabled(true);
+    Activate();
+}
+
+void MainForm::ShowSheetDialog(const std::string& caption, const std::string& sheetKey)
+{
+    cuiInformation::Show(this, caption, sheetKey, environ_.FontSizePercentage);
+}
+
+std::optional<int32_t> MainForm::AskComPort(int32_t current) { return ComPortDialog::Ask(current, this); }
 
 void MainForm::SwitchFocus()
 {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class CloneProgressWindow;
 class HelpWindow;
 class QLabel;
 class QSplitter;
@@ -78,8 +79,14 @@ public:
     void Close() override { close(); }
     bool ShowHelp(int32_t context) override;
     bool OpenEditorWindow(const cmcEditorWindowRequest& request) override;
+    void SetEnabled(bool enabled) override { setEnabled(enabled); }
+    void Activate() override;
+    void ShowForm() override;
+    void ShowSheetDialog(const std::string& caption, const std::string& sheetKey) override;
+    [[nodiscard]] std::optional<int32_t> AskComPort(int32_t current) override;
     [[nodiscard]] HelpWindow* Help() const { return help_; }
     [[nodiscard]] QtPrintServices* PrintServices() const { return printServices_.get(); }
+    [[nodiscard]] CloneProgressWindow* ProgressWindow() const { return progress_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,6 +114,7 @@ private:
     QLabel* statusSecond_ = nullptr;
     int32_t wantedLeftWidth_ = -1;
     HelpWindow* help_ = nullptr;
+    CloneProgressWindow* progress_ = nullptr;
     std::unique_ptr<QtFileDialogs> fileDialogs_;
     std::unique_ptr<QtPrintServices> printServices_;
 };

@@ -57,7 +57,7 @@ private:
         MainSlot()
         {
             SetMain(&object);
-            InstallProgramActiveCell(Environ());
+            InstallProgramActiveCell(Environ(), [] { return Main().ReceiverComment(); });
         }
         ~MainSlot()
         {

@@ -3,6 +3,7 @@
 // (as opening one from a file manager passes it) is opened at start. Development switches: "--sheet CALLTEXT"
 // shows one sheet alone; "--screenshot FILE" saves that window, or the main window (with the
 // tree node of "--select CALLTEXT" chosen), as a PNG and ends.
+#include "app/InitialSetupForm.h"
 #include "app/MainForm.h"
 #include "app/SheetWindow.h"
 #include "app/Singletons.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -116,16 +118,14 @@ int main(int argc, char** argv)
         MainForm form(singletons.environ(), &Main());
         platform::installQtMessageBoxes([&form] { return &form; });
         onTerminate = [&form] { form.close(); };
-        if (!document.empty()) {
-            form.show();
-            Main().Open(document);
-        }
         takeRequest = [&form](const platform::InstanceRequest& request) { form.TakeRequestFromAnotherCopy(request); };
         for (const platform::InstanceRequest& request : early)
             takeRequest(request);
         if (!sheetOptions.screenshot.empty()) {
             // Development switch: the window with the sheet of a tree node, as a picture.
             form.show();
+            if (!document.empty())
+                Main().Open(document);
             if (!sheetOptions.select.empty())
                 EvMan().Send(26, sheetOptions.select);
             QElapsedTimer settle;
@@ -134,8 +134,26 @@ int main(int argc, char** argv)
                 QApplication::processEvents(QEventLoop::AllEvents, 20);
             status = form.SaveScreenshot(QString::fromStdString(sheetOptions.screenshot)) ? 0 : 1;
             form.close();
+        } else if (singletons.environ().SetupNeeded()) {
+            // Initial Setup comes instead of the main form and shows it when it closes; a file
+            // named on the command line opens after it.
+            QPointer<InitialSetupForm> setup = new InitialSetupForm(&form, Main().CloneManager());
+            QObject::connect(setup, &InitialSetupForm::setupClosed, &form, [document] {
+                if (!document.empty())
+                    Main().Open(document);
+            });
+            // Asked to end while it shows: as Cancel, then the main form closes as usual.
+            onTerminate = [&form, setup] {
+                if (setup)
+                    setup->reject();
+                form.close();
+            };
+            setup->show();
+            status = app.exec();
         } else {
             form.show();
+            if (!document.empty())
+                Main().Open(document);
             status = app.exec();
         }
         takeRequest = nullptr;

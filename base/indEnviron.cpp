@@ -40,8 +40,12 @@ indEnviron::indEnviron(const std::string& mutexName, const std::string& /*regist
     if (!firstInstance_)
         return;
     Load();
-    if (ValidMarker != kValidMarker)
+    if (ValidMarker != kValidMarker) {
+        // Defaults know no destination: setup must run again, or the defaults would be saved
+        // as a valid setup at exit.
         SetDefaults();
+        readCommandLine();
+    }
 }
 
 indEnviron::~indEnviron()
@@ -91,11 +95,28 @@ void indEnviron::SetDefaults()
     WindowHeight = bounds.height;
     SplitterPosition = 200;
     ModelType = 0;
-    Destination = 0;
+    Destination = kNoDestination;
     RxExpansion = 0;
     FccInhibit = 0;
     AdjustmentMode = 0;
+    BackupBeforeWrite = 1;
+    VerifyAfterWrite = 1;
     Recent.Clear();
+    setupNeeded_ = true;
+}
+
+void indEnviron::SetBackupOn(bool on)
+{
+    BackupBeforeWrite = on ? 1 : 0;
+    if (on)
+        noBackupThisRun_ = false;
+}
+
+void indEnviron::SetVerifyOn(bool on)
+{
+    VerifyAfterWrite = on ? 1 : 0;
+    if (on)
+        noVerifyThisRun_ = false;
 }
 
 bool indEnviron::loadUserSettings()
@@ -148,6 +169,11 @@ bool indEnviron::loadUserSettings()
     Destination = int8_t(unpacked.destination);
     FccInhibit = uint8_t(unpacked.fccInhibit);
     RxExpansion = uint8_t(unpacked.rxExpansion);
+    // Added later than the rest: a settings file without them keeps both guards on.
+    if (auto backup = store.readInt("Clone", "BackupBeforeWrite"))
+        BackupBeforeWrite = *backup ? 1 : 0;
+    if (auto verify = store.readInt("Clone", "VerifyAfterWrite"))
+        VerifyAfterWrite = *verify ? 1 : 0;
     ValidMarker = kValidMarker;
     return true;
 }
@@ -165,10 +191,14 @@ indEnviron::WindowRect indEnviron::defaultBounds(const ScreenSize& screen)
 void indEnviron::readCommandLine()
 {
     for (const std::string& arg : arguments_) {
-        if (lower(arg) == "/setup")
+        if (lower(arg) == "/setup" || arg == "--setup")
             setupNeeded_ = true;
         if (arg == kAdjustmentText)
             AdjustmentMode = 1;
+        if (arg == "--no-backup")
+            noBackupThisRun_ = true;
+        if (arg == "--no-verify")
+            noVerifyThisRun_ = true;
     }
 }
 
@@ -188,16 +218,11 @@ void indEnviron::loadLanguage()
 
 void indEnviron::Load()
 {
-    bool loaded = loadUserSettings();
-    if (loaded) {
+    if (loadUserSettings())
         setupNeeded_ = Destination >= kNoDestination;
-        readCommandLine();
-    } else {
+    else
         SetDefaults();
-        // No destination was stored, so setup is needed.
-        setupNeeded_ = true;
-        readCommandLine();
-    }
+    readCommandLine();
     loadLanguage();
 }
 
@@ -220,6 +245,8 @@ void indEnviron::Save()
          store.writeInt("Window Position", "SplitterV", SplitterPosition);
     ok = ok && store.writeInt("Setup", "ModelType", ModelType) &&
          store.writeInt("Setup", "Etc Data", int32_t(PackEtcData(Destination, FccInhibit, RxExpansion)));
+    ok = ok && store.writeInt("Clone", "BackupBeforeWrite", BackupBeforeWrite) &&
+         store.writeInt("Clone", "VerifyAfterWrite", VerifyAfterWrite);
     store.sync();
 
     // The system file belongs to the administrator. A language chosen in this run becomes the

@@ -42,7 +42,18 @@ public:
 
     [[nodiscard]] bool IsFirstInstance() const { return firstInstance_; }
     [[nodiscard]] bool SetupNeeded() const { return setupNeeded_; }
+    // Initial Setup clears it once the receiver's destination is known.
+    void SetSetupNeeded(bool needed) { setupNeeded_ = needed; }
 
+    // The two guards of a clone write: the stored switch, unless "--no-backup" or
+    // "--no-verify" turned it off for this run. Switching one on from the menu stores it and
+    // lifts the command line's word.
+    [[nodiscard]] bool BackupOn() const { return BackupBeforeWrite != 0 && !noBackupThisRun_; }
+    [[nodiscard]] bool VerifyOn() const { return VerifyAfterWrite != 0 && !noVerifyThisRun_; }
+    void SetBackupOn(bool on);
+    void SetVerifyOn(bool on);
+
+    // Every setting as on a first run: no destination is known, so setup is needed.
     void SetDefaults();
     void Load();
     void Save();
@@ -72,10 +83,13 @@ public:
     int32_t WindowHeight = 600;
     int32_t SplitterPosition = 200;
     int8_t ModelType = 0;
-    int8_t Destination = 0;
+    // 16 while no receiver's destination is known.
+    int8_t Destination = kNoDestination;
     uint8_t RxExpansion = 0;
     uint8_t FccInhibit = 0;
     int32_t AdjustmentMode = 0;
+    int32_t BackupBeforeWrite = 1;
+    int32_t VerifyAfterWrite = 1;
     cmcRecent Recent{10};
 
 private:
@@ -94,4 +108,6 @@ private:
     int8_t languageRead_ = 0; // the language found at start, to write back only a change
     bool firstInstance_ = false;
     bool setupNeeded_ = false;
+    bool noBackupThisRun_ = false;
+    bool noVerifyThisRun_ = false;
 };

@@ -207,7 +207,10 @@ enum Id : int32_t {
     CL_Common_Attenuator = 198,
     CL_Menu_Edit_Undo = 199,
     CL_Menu_Edit_Redo = 200,
-    None = 201,
+    // The two switches of the Option menu that guard a clone write.
+    CL_Menu_Option_Backup = 201,
+    CL_Menu_Option_Verify = 202,
+    None = 203,
 };
 
 enum Category : int32_t {

@@ -23,6 +23,7 @@ public:
         CloneRead, CloneWrite, CloneReadSoundData, CloneWriteSoundData, CloneInfo, CloneAdj,
         PresetTv, HelpAbout, HelpContents,
         EditUndo, EditRedo,
+        OptionBackup, OptionVerify,
     };
 
     virtual ~cmcMainOps() = default;

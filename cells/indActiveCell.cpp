@@ -134,6 +134,8 @@ std::optional<cmcMainOps::Command> commandOf(int32_t logic)
     case CL_Help_Contents: return C::HelpContents;
     case CL_Menu_Edit_Undo: return C::EditUndo;
     case CL_Menu_Edit_Redo: return C::EditRedo;
+    case CL_Menu_Option_Backup: return C::OptionBackup;
+    case CL_Menu_Option_Verify: return C::OptionVerify;
     default: return std::nullopt;
     }
 }
@@ -530,7 +532,8 @@ void indActiveCell::perCell(Call& call, int32_t logic)
     if (call.commit && logic != CL_Bank_Name)
         call.refusal = EditRefusal::NotEditable;
     if ((logic >= CL_Menu_File_New && logic <= CL_Help_Contents) || logic == CL_Menu_Edit_Undo ||
-        logic == CL_Menu_Edit_Redo) {
+        logic == CL_Menu_Edit_Redo || logic == CL_Menu_Option_Backup ||
+        logic == CL_Menu_Option_Verify) {
         menuItem(call, logic);
         return;
     }
@@ -1130,6 +1133,12 @@ void indActiveCell::menuItem(Call& call, int32_t logic)
     case CL_Menu_View_FontSize:
         cell.SetFlag(kTicked, settings && settings->FontSizePercentage == a);
         break;
+    case CL_Menu_Option_Backup:
+        cell.SetFlag(kTicked, settings && settings->BackupOn());
+        break;
+    case CL_Menu_Option_Verify:
+        cell.SetFlag(kTicked, settings && settings->VerifyOn());
+        break;
     case CL_Menu_File_Recent: {
         bool present = settings && a >= 0 && a < settings->Recent.Count();
         if (present) {
@@ -1284,10 +1293,11 @@ void InstallActiveCell(indActiveCell::Services services)
     SetActiveCellFactory([services] { return std::make_unique<indActiveCell>(services); });
 }
 
-void InstallProgramActiveCell(const indEnviron& settings)
+void InstallProgramActiveCell(const indEnviron& settings, std::function<std::string()> receiverComment)
 {
     indActiveCell::Services services;
     services.settings = &settings;
+    services.receiverComment = std::move(receiverComment);
     InstallActiveCell(services);
 }
 

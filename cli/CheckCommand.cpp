@@ -84,7 +84,7 @@ int run(const std::vector<std::string>& args)
         }
     }
 
-    return fileError ? 1 : errorMark ? 2 : 0;
+    return fileError ? 1 : errorMark ? 3 : 0;
 }
 
 const CliRegistration registration{CliCommand{
@@ -102,8 +102,8 @@ const CliRegistration registration{CliCommand{
     "The destination (0..15, 16 = none) defaults to the stored setup with its option\n"
     "flags; --destination D checks for D without them.\n\n"
     "Exit status: 0 when every file is good and nothing carries an error mark, 1 when\n"
-    "any file cannot be read, 2 when an entry carries an error mark (and every file\n"
-    "was read), and 2 for wrong usage too (its message goes to standard error).\n",
+    "any file cannot be read, 3 when an entry carries an error mark (and every file\n"
+    "was read), 2 for wrong usage (its message goes to standard error).\n",
     run}};
 
 } // namespace

@@ -45,6 +45,10 @@ int run(const std::vector<std::string>& args)
     platform::setTextEncoding(japanese ? platform::TextEncoding::ShiftJis : platform::TextEncoding::Windows1252);
     cmcGTex store;
     store.AttachOverlay(japanese ? kOverlayJapanese : kOverlayEnglish);
+    if (!store.HasKey(key)) {
+        std::fprintf(stderr, "pelrun-cli text: no block '%s' in the texts\n", key.c_str());
+        return 2;
+    }
     std::string text = store.GetText(key, line);
     std::printf("%s\n", platform::toUtf8(text).c_str());
     return 0;
@@ -56,7 +60,6 @@ const CliRegistration registration{CliCommand{
     "Prints line LINE (default 0) of the block KEY of the user-interface texts, in\n"
     "English (--language 0, the default) or Japanese (--language 1), as UTF-8.\n"
     "Past the end of a block this prints the next block's key line, as the program\n"
-    "would read it. A key that does not exist stops with the program's text-store\n"
-    "error and exit status 3.\n",
+    "would read it. A key that does not exist is wrong usage: exit status 2.\n",
     run}};
 } // namespace

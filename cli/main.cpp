@@ -21,7 +21,9 @@ void usage(FILE* out)
                       "       pelrun-cli --help | --version\n\n"
                       "The command-line companion of Pelrun, the cloning and memory editor for the\n"
                       "Nimbra receiver. Each command prints what the desktop program would show in a\n"
-                      "message box on standard error and exits non-zero on failure.\n\nCommands:\n");
+                      "message box on standard error.\n\n"
+                      "Exit status of every command: 0 success, 1 a file or clone error, 2 wrong\n"
+                      "usage, 3 check errors (error marks found, nothing written).\n\nCommands:\n");
     std::vector<CliCommand> sorted = registry();
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return std::strcmp(a.name, b.name) < 0; });
     for (const CliCommand& c : sorted)

@@ -47,6 +47,8 @@ public:
     [[nodiscard]] int PortNumber() const { return portNumber_; }
     [[nodiscard]] const platform::SerialLine& Line() const { return line_; }
     [[nodiscard]] std::string LastError() const { return device_->LastError(); }
+    [[nodiscard]] platform::SerialFailure LastFailure() const { return device_->LastFailure(); }
+    [[nodiscard]] std::string LastReason() const { return device_->LastReason(); }
 
     // The index-th (0-based) field of the text, or nothing when there are fewer fields. A
     // separator that is the second byte of a double-byte character does not split.

@@ -10,8 +10,9 @@
 // 1031 buckets, colours have one of 101; both are filled on first use.
 
 inline constexpr int32_t kCategoryCount = 7; // 7 also means "no category"
-// The receiver's 199 identifiers, then Undo and Redo of the Edit menu; 201 means "no logic".
-inline constexpr int32_t kLogicCount = 201;
+// The receiver's 199 identifiers, then Undo and Redo of the Edit menu and the two write
+// guards of the Option menu; 203 means "no logic".
+inline constexpr int32_t kLogicCount = 203;
 inline constexpr int32_t kColorCount = 38;
 
 extern const std::array<const char*, kCategoryCount> kCategoryNames;

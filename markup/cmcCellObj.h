@@ -16,7 +16,7 @@ using cmcVariables = std::array<int32_t, 10>;
 class cmcCellObj {
 public:
     static constexpr int32_t kNoCategory = 7;
-    static constexpr int32_t kNoLogic = 201;
+    static constexpr int32_t kNoLogic = 203;
     static constexpr uint32_t kDefaultColor = 0x80000005; // clWindow
 
     // layout: bits 0-1 horizontal, 2-3 vertical alignment, then these.

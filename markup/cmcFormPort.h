@@ -3,6 +3,7 @@
 #include "markup/cmcEditorWindow.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class cmcImageList;
@@ -70,4 +71,16 @@ public:
     virtual bool ShowHelp(int32_t context) = 0;
     // Opens a value editor's window over the edited cell; false when the form has none.
     virtual bool OpenEditorWindow(const cmcEditorWindowRequest&) { return false; }
+
+    // While cloning the form takes no input; its own dialogs and boxes stay usable.
+    virtual void SetEnabled(bool enabled) {}
+    // Brings the form to the front.
+    virtual void Activate() {}
+    // Shows the form, enabled, once Initial Setup has closed.
+    virtual void ShowForm() {}
+    // A dialog showing one read-only sheet sized to its whole grid, with an OK button; the form
+    // takes no input until it closes. Returns at once.
+    virtual void ShowSheetDialog(const std::string& caption, const std::string& sheetKey) {}
+    // The COM port dialog: the port (1..256) the user chose, or nothing when cancelled.
+    [[nodiscard]] virtual std::optional<int32_t> AskComPort(int32_t current) { return std::nullopt; }
 };

@@ -53,31 +53,45 @@ public:
 
     bool Open(int portNumber) override
     {
-        if (open_)
+        if (open_) {
+            failure_ = SerialFailure::Busy;
             return fail("the port is already open");
+        }
         path_ = serialDevicePath(portNumber);
         int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             int e = errno;
-            if (e == EACCES)
+            reason_ = std::strerror(e);
+            if (e == EACCES || e == EPERM) {
+                failure_ = SerialFailure::Permission;
                 return fail(path_ + ": permission denied (is the user in the dialout group?)");
-            if (e == EBUSY)
+            }
+            if (e == EBUSY) {
+                failure_ = SerialFailure::Busy;
                 return fail(path_ + ": the port is in use by another program");
-            return fail(path_ + ": " + std::strerror(e));
+            }
+            failure_ = e == ENOENT || e == ENODEV || e == ENXIO ? SerialFailure::Missing : SerialFailure::Other;
+            return fail(path_ + ": " + reason_);
         }
         if (!isatty(fd)) {
             ::close(fd);
-            return fail(path_ + ": not a serial device");
+            failure_ = SerialFailure::Other;
+            reason_ = "not a serial device";
+            return fail(path_ + ": " + reason_);
         }
         // Another program of ours holding the port has the lock; a second open is refused.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
+            failure_ = SerialFailure::Busy;
+            reason_ = std::strerror(EBUSY);
             return fail(path_ + ": the port is in use by another program");
         }
         fd_ = fd;
         open_ = true;
         lost_ = false;
         lastError_.clear();
+        failure_ = SerialFailure::None;
+        reason_.clear();
         return true;
     }
 
@@ -215,6 +229,8 @@ public:
     }
 
     [[nodiscard]] std::string LastError() const override { return lastError_; }
+    [[nodiscard]] SerialFailure LastFailure() const override { return failure_; }
+    [[nodiscard]] std::string LastReason() const override { return reason_; }
 
 private:
     [[nodiscard]] bool usable() const { return open_ && !lost_ && fd_ >= 0; }
@@ -246,6 +262,8 @@ private:
 
     std::string path_;
     std::string lastError_;
+    std::string reason_;
+    SerialFailure failure_ = SerialFailure::None;
     int fd_ = -1;
     bool open_ = false;
     bool lost_ = false;
@@ -253,6 +271,23 @@ private:
 
 } // namespace
 
-std::unique_ptr<SerialDevice> createSerialDevice() { return std::make_unique<PosixSerialDevice>(); }
+namespace {
+std::function<std::unique_ptr<SerialDevice>()>& maker()
+{
+    static std::function<std::unique_ptr<SerialDevice>()> installed;
+    return installed;
+}
+} // namespace
+
+std::unique_ptr<SerialDevice> createSerialDevice()
+{
+    if (maker())
+        return maker()();
+    return createSystemSerialDevice();
+}
+
+std::unique_ptr<SerialDevice> createSystemSerialDevice() { return std::make_unique<PosixSerialDevice>(); }
+
+void setSerialDeviceMaker(std::function<std::unique_ptr<SerialDevice>()> make) { maker() = std::move(make); }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,15 @@ struct SerialLine {
     bool xonXoff = false;
     bool dtrOn = false;
     bool rtsOn = true;
+};
+
+// Why a device could not be opened, as far as the system says.
+enum class SerialFailure {
+    None,
+    Permission, // the user may not open it (not in the dialout group)
+    Busy,       // another program holds it
+    Missing,    // there is no such device (unplugged)
+    Other,
 };
 
 struct SerialQueueCounts {
@@ -53,13 +63,21 @@ public:
 
     // What the system said about the last failure, for the user; empty when nothing failed.
     [[nodiscard]] virtual std::string LastError() const = 0;
+    // The kind of the last failure to open; None when the last open worked.
+    [[nodiscard]] virtual SerialFailure LastFailure() const { return SerialFailure::None; }
+    // The system's words for the last failure to open, without the device's name.
+    [[nodiscard]] virtual std::string LastReason() const { return {}; }
 };
 
 // The device that COM n means on this system: on Linux the setting Ports/COMn when present,
 // else /dev/ttyUSB(n-1); on Windows COMn.
 [[nodiscard]] std::string serialDevicePath(int portNumber);
 
-// The system's serial device (a termios file descriptor on Linux).
+// The system's serial device (a termios file descriptor on Linux), unless a test has installed
+// a maker of its own.
 [[nodiscard]] std::unique_ptr<SerialDevice> createSerialDevice();
+void setSerialDeviceMaker(std::function<std::unique_ptr<SerialDevice>()> maker);
+// The system's serial device whatever maker is installed, for makers that wrap it.
+[[nodiscard]] std::unique_ptr<SerialDevice> createSystemSerialDevice();
 
 } // namespace platform

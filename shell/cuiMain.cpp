@@ -1,6 +1,7 @@
 #include "shell/cuiMain.h"
 
 #include "cells/indBankIndex.h"
+#include "clone/indCloneMan.h"
 #include "cells/indCallSheet.h"
 #include "markup/CellParser.h"
 #include "markup/clsSheetCellId.h"
@@ -32,6 +33,8 @@ constexpr int32_t kCallSheetLogic = 52;    // CallSheet
 constexpr int32_t kUndoLogic = 199;        // CL_Menu_Edit_Undo
 constexpr int32_t kRedoLogic = 200;        // CL_Menu_Edit_Redo
 constexpr uint8_t kChannelDataChanged = 39;
+constexpr int32_t kOptionBackupLogic = 201; // CL_Menu_Option_Backup
+constexpr int32_t kOptionVerifyLogic = 202; // CL_Menu_Option_Verify
 constexpr int32_t kEnter = 13;
 constexpr int32_t kDoubleClick = 256;
 constexpr int32_t kHelpContents = 1;
@@ -39,6 +42,10 @@ constexpr int32_t kHelpContents = 1;
 // The command a menu or toolbar binding stands for; false for other bindings.
 bool commandOf(int32_t logic, cmcMainOps::Command& command)
 {
+    if (logic == kOptionBackupLogic || logic == kOptionVerifyLogic) {
+        command = logic == kOptionBackupLogic ? cmcMainOps::Command::OptionBackup : cmcMainOps::Command::OptionVerify;
+        return true;
+    }
     if (logic == kUndoLogic || logic == kRedoLogic) {
         command = logic == kUndoLogic ? cmcMainOps::Command::EditUndo : cmcMainOps::Command::EditRedo;
         return true;
@@ -109,6 +116,12 @@ private:
         case Command::ViewToolBar:
             cell.SetFlag(0, environ.ToolbarVisible != 0);
             break;
+        case Command::OptionBackup:
+            cell.SetFlag(0, environ.BackupOn());
+            break;
+        case Command::OptionVerify:
+            cell.SetFlag(0, environ.VerifyOn());
+            break;
         case Command::FileRecent:
             if (cell.argument >= 0 && cell.argument < environ.Recent.Count()) {
                 id.outputText = "&" + std::to_string(cell.argument + 1) + " " +
@@ -132,7 +145,8 @@ private:
     cmcPendingCellLogic pending_;
 };
 
-cuiMain::cuiMain(size_t imageSize) : imageSize_(imageSize)
+cuiMain::cuiMain(size_t imageSize)
+    : imageSize_(imageSize), cloneMan_(std::make_unique<indCloneMan>([] { return Environ().ComPort; }))
 {
     bool japanese = Environ().Language == 1;
     platform::setTextEncoding(japanese ? platform::TextEncoding::ShiftJis : platform::TextEncoding::Windows1252);
@@ -443,10 +457,20 @@ bool cuiMain::IsAvailable(Command command) const
     case Command::FilePrintCurrent:
     case Command::FilePrintAll:
         return form_ != nullptr && printServices_ != nullptr && !print_;
+    case Command::PortUsb:
+    case Command::OptionBackup:
+    case Command::OptionVerify:
+        return form_ != nullptr;
+    case Command::CloneRead:
+    case Command::CloneWrite:
+    case Command::CloneInfo:
+        return form_ != nullptr && HasCloneCommands() && !cloneMan_->IsBusy();
     default:
         return false;
     }
 }
+
+void cuiMain::SetCloneProgress(cmcCloneProgress* window) { cloneMan_->SetProgressWindow(window); }
 
 void cuiMain::Run(Command command, int32_t argument)
 {
@@ -509,9 +533,30 @@ void cuiMain::Run(Command command, int32_t argument)
     case Command::EditRedo:
         Redo();
         break;
+    case Command::PortUsb:
+        if (std::optional<int32_t> port = form_->AskComPort(Environ().ComPort))
+            Environ().ComPort = *port;
+        break;
+    case Command::CloneRead:
+        CloneRead();
+        break;
+    case Command::CloneWrite:
+        CloneWrite();
+        break;
+    case Command::CloneInfo:
+        EvMan().Send(EvCloneInfo);
+        break;
+    case Command::OptionBackup:
+        Environ().SetBackupOn(!Environ().BackupOn());
+        break;
+    case Command::OptionVerify:
+        Environ().SetVerifyOn(!Environ().VerifyOn());
+        break;
     default:
         break;
     }
+    if (menu_)
+        menu_->RefreshStates();
 }
 
 void cuiMain::ShowHelp(const cmcCellObj& cell)
@@ -607,6 +652,9 @@ bool cuiMain::FormCloseQuery()
 {
     if (!form_)
         return true;
+    // A clone in progress cannot be left half done.
+    if (cloneMan_->IsBusy())
+        return false;
     if (QuerySave(SaveQuery::Document) == platform::Answer::Cancel)
         return false;
     if (QueryVoiceSave() == platform::Answer::Cancel)
@@ -643,6 +691,7 @@ void cuiMain::FormClosed()
         form_->DestroyTree();
     form_ = nullptr;
     dialogs_ = nullptr;
+    cloneMan_->SetProgressWindow(nullptr);
 }
 
 void cuiMain::ApplicationActivated(bool active) { applicationActive_ = active; }
@@ -661,6 +710,27 @@ void cuiMain::OnEvent(const cmcEvent& event)
         break;
     case EvCopyToCompare:
         compare_.Assign(current_);
+        break;
+    case EvShowForm:
+        if (form_)
+            form_->ShowForm();
+        EvMan().Send(EvToolBarRefresh);
+        break;
+    case EvCloneStarts:
+        if (form_ && form_->Visible())
+            form_->SetEnabled(false);
+        break;
+    case EvCloneEnded:
+    case EvProgressClosed:
+        if (form_ && form_->Visible()) {
+            form_->SetEnabled(true);
+            form_->Activate();
+        }
+        // Whether the clone commands can run has changed.
+        if (toolBar_)
+            toolBar_->RefreshStates();
+        if (menu_)
+            menu_->RefreshStates();
         break;
     default:
         break;

@@ -20,7 +20,9 @@
 #include <vector>
 
 class cmcCellObj;
+class cmcCloneProgress;
 class cmcImageList;
+class indCloneMan;
 class cmcSheetHost;
 class cuiMenu;
 class cuiSheet;
@@ -44,6 +46,9 @@ struct cmcEvent;
 // modified flag and the folder the file dialogs start in. File errors are shown by the clone
 // data file itself; a failed or cancelled command leaves the document as it was.
 //
+// It owns the clone manager for the whole run; the receiver's main object runs the clone
+// commands on it. While cloning, the form takes no input and cannot be closed.
+//
 // A command whose part of the program does not exist yet reports itself unavailable; its item
 // shows disabled and Run ignores it. While no cell logic is installed, the controller binds the
 // tree's sheet calls and its own commands itself, so the window works on its own.
@@ -63,6 +68,11 @@ public:
         EvCommitEdit = 21,
         EvWarningsRefreshed = 23,
         EvImageReplaced = 27,
+        EvCloneInfo = 28,
+        EvShowForm = 29,
+        EvCloneStarts = 36,
+        EvCloneEnded = 37,
+        EvProgressClosed = 38,
     };
     // Which question the save-changes query asks: about the document's own file, or before
     // the document's file is read again or the document goes elsewhere.
@@ -110,6 +120,9 @@ public:
     void PrintAll(PrintTarget target);
     [[nodiscard]] bool Printing() const { return print_ != nullptr; }
 
+    // The form's "Cloning" window (not owned; the form forgets it when it closes).
+    void SetCloneProgress(cmcCloneProgress* window);
+    [[nodiscard]] indCloneMan& CloneManager() { return *cloneMan_; }
     // The file commands. Each returns true when it was done; false after a file error (already
     // shown), a cancelled dialog or a Cancel to the save-changes question.
     // Yes (saved, or nothing to save), No (go on without saving) or Cancel (stop the command).
@@ -198,6 +211,17 @@ protected:
     [[nodiscard]] cmcFormPort* Form() const { return form_; }
     // Parts of the image derived from the rest, rebuilt after an undo or redo (event 39 and 27).
     void IgnoreInHistory(int32_t first, int32_t last) { edits_.Ignore(first, last); }
+
+    // The clone commands of the Clone menu; the receiver's main object has them.
+    [[nodiscard]] virtual bool HasCloneCommands() const { return false; }
+    virtual void CloneRead() {}
+    virtual void CloneWrite() {}
+    virtual void CloneInformation() {}
+    // Event 31: the new document of the stored destination replaces the document, untitled and
+    // not modified.
+    void StartNewDocument();
+    // The document now holds what was read from the receiver: modified and untitled.
+    void BecomeReadDocument();
     // The cell logic the builders and the tree work through.
     [[nodiscard]] cmcCellHandler& CommandLogic();
 
@@ -240,6 +264,7 @@ private:
     void ApplicationActivated(bool active) override;
 
     size_t imageSize_;
+    std::unique_ptr<indCloneMan> cloneMan_;
     cmcEeprom current_;
     cmcEeprom saved_;
     cmcEeprom default_;

@@ -302,6 +302,23 @@ bool cuiMain::Save(const std::string& name)
     return true;
 }
 
+void cuiMain::StartNewDocument()
+{
+    BuildNewDocument(default_);
+    current_.Assign(default_);
+    MarkSaved();
+    fileName_.clear();
+    UpdateTitle();
+    afterDocumentReplaced();
+}
+
+void cuiMain::BecomeReadDocument()
+{
+    fileName_.clear();
+    MarkModified();
+    afterDocumentReplaced();
+}
+
 // The new document is shown from the start: the sheet is closed and the main task shows the
 // tree's selected sheet again on its next tick.
 void cuiMain::afterDocumentReplaced()

@@ -33,7 +33,7 @@ constexpr int32_t kAutoWriteCategory = 4; // CT_AmwCh
 constexpr int32_t kTvCategory = 5;        // CT_TvCh
 } // namespace
 
-indMain::indMain() : cuiMain(kImageSize)
+indMain::indMain() : cuiMain(kImageSize), memoryClone_(CloneManager(), *this)
 {
     InitConstants();
     // The bank link index follows from the channels; it is rebuilt after an undo or redo.
@@ -103,10 +103,86 @@ std::unique_ptr<cuiSheet> indMain::CreateSheet(const std::string& style, cmcShee
 void indMain::OnEvent(const cmcEvent& event)
 {
     cuiMain::OnEvent(event);
-    if (event.id == EvImageReplaced)
+    indEnviron& environ = Environ();
+    const std::optional<indReceiverInfo>& info = memoryClone_.ReceiverInfo();
+    switch (event.id) {
+    case EvImageReplaced:
         for (int bank = 0; bank < kBankCount; ++bank)
             EvMan().Queue(kItemCaptionEvent, 0, kFirstBankItem + bank, BankCaption(CurrentImage(), bank));
+        break;
+    case EvCloneInfo:
+        CloneInformation();
+        break;
+    case kEvReceiverOptions:
+        // The band plan follows the settings wherever it is asked for.
+        if (info && environ.Destination < 17) {
+            environ.RxExpansion = info->RxExpansion() ? 1 : 0;
+            environ.FccInhibit = info->FccInhibit() ? 1 : 0;
+        }
+        break;
+    case kEvNewForDestination:
+        if (info) {
+            environ.Destination = int8_t(info->Destination());
+            StartNewDocument();
+        }
+        break;
+    default:
+        break;
+    }
 }
+
+std::string indMain::ReceiverComment() const
+{
+    const std::optional<indReceiverInfo>& info = memoryClone_.ReceiverInfo();
+    return info ? info->Comment() : std::string();
+}
+
+bool indMain::MayReplaceDocument() { return QuerySave(SaveQuery::Document) != platform::Answer::Cancel; }
+
+void indMain::CommitEdit() { EvMan().Send(EvCommitEdit); }
+
+// While Initial Setup runs the main window is hidden and any receiver is welcome.
+std::optional<int> indMain::RequiredDestination()
+{
+    if (!Form() || !Form()->Visible())
+        return std::nullopt;
+    return Environ().Destination;
+}
+
+void indMain::TakeReceiverOptions(const indReceiverInfo&) { EvMan().Send(kEvReceiverOptions); }
+
+std::pair<int, int> indMain::CheckMarks()
+{
+    EvMan().Send(EvImageReplaced);
+    return RefreshWarningMarks();
+}
+
+void indMain::StoreModel() { ApplyDestination(CurrentImage()); }
+
+void indMain::PrepareWriteCopy(cmcEeprom& copy) { ::PrepareWriteCopy(copy, DefaultImage(), indDestination::FromSettings()); }
+
+void indMain::DocumentRead()
+{
+    CleanTonesAfterRead(CurrentImage(), indDestination::FromSettings());
+    ApplyDestination(CurrentImage());
+    BecomeReadDocument();
+}
+
+void indMain::WriteDone() { EvMan().Send(EvImageReplaced); }
+
+void indMain::InformationRead(const indReceiverInfo&)
+{
+    if (!Form() || !Form()->Visible()) {
+        EvMan().Send(kEvSetupInformation);
+        return;
+    }
+    Form()->ShowSheetDialog(GText("GI_Sys_AppTitle", 0), "GI_Sheet_CloneInfo");
+    EvMan().Send(EvImageReplaced);
+}
+
+bool indMain::BackupBeforeWrite() { return Environ().BackupOn(); }
+
+bool indMain::VerifyAfterWrite() { return Environ().VerifyOn(); }
 
 void indMain::ApplyDestination(cmcEeprom& image)
 {

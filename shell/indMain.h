@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cells/indDestination.h"
+#include "clone/indMemoryClone.h"
 #include "image/ReceiverModel.h"
 #include "shell/cuiMain.h"
 
@@ -11,9 +12,15 @@
 class cmcEvMan;
 
 // The receiver's main object: the main window controller with the receiver's model constants,
-// its new-document image, its sheet kinds, its name on the tree and its bank captions.
-class indMain : public cuiMain {
+// its new-document image, its sheet kinds, its name on the tree and its bank captions. It runs
+// the memory clone commands of the Clone menu, Initial Setup's information exchange included,
+// and keeps the receiver information they read.
+class indMain : public cuiMain, private indMemoryCloneHost {
 public:
+    static constexpr uint8_t kEvReceiverOptions = 30;
+    static constexpr uint8_t kEvNewForDestination = 31;
+    static constexpr uint8_t kEvSetupInformation = 33;
+
     static constexpr size_t kImageSize = receiver::kImageSize;
     static constexpr size_t kRequiredImageSize = receiver::kRequiredImageSize;
     static constexpr uint32_t kMapLastAddress = receiver::kMapLastAddress;
@@ -54,6 +61,10 @@ public:
     // branches included, empty for a node that calls no sheet: what printing all sheets walks.
     [[nodiscard]] static std::vector<std::string> TreeSheetCalls();
 
+    [[nodiscard]] indMemoryClone& MemoryClone() { return memoryClone_; }
+    // The comment of the receiver information last read; empty before any.
+    [[nodiscard]] std::string ReceiverComment() const;
+
 protected:
     void OnEvent(const cmcEvent& event) override;
     void BuildNewDocument(cmcEeprom& image) override;
@@ -63,6 +74,29 @@ protected:
     [[nodiscard]] bool HasPresetTvTables() const override { return true; }
     void LoadPresetTv(int32_t table) override;
     [[nodiscard]] size_t RequiredImageSize() const override { return kRequiredImageSize; }
+
+    [[nodiscard]] bool HasCloneCommands() const override { return true; }
+    void CloneRead() override { memoryClone_.Read(); }
+    void CloneWrite() override { memoryClone_.Write(); }
+    void CloneInformation() override { memoryClone_.Information(); }
+
+private:
+    // indMemoryCloneHost
+    cmcEeprom& Document() override { return CurrentImage(); }
+    bool MayReplaceDocument() override;
+    void CommitEdit() override;
+    std::optional<int> RequiredDestination() override;
+    void TakeReceiverOptions(const indReceiverInfo& info) override;
+    std::pair<int, int> CheckMarks() override;
+    void StoreModel() override;
+    void PrepareWriteCopy(cmcEeprom& copy) override;
+    void DocumentRead() override;
+    void WriteDone() override;
+    void InformationRead(const indReceiverInfo& info) override;
+    bool BackupBeforeWrite() override;
+    bool VerifyAfterWrite() override;
+
+    indMemoryClone memoryClone_;
 };
 
 // The receiver's main object of the running program: a plain pointer to an object that the

@@ -163,3 +163,14 @@ cmcHelpGTex& HelpGTex()
     return *g_help;
 }
 void SetHelpGTex(cmcHelpGTex* store) { g_help = store; }
+
+std::string GTextBlock(const std::string& key)
+{
+    std::string text;
+    for (int i = 0;; ++i) {
+        std::string line = GText(key, i);
+        if (!line.empty() && line[0] == '#')
+            return text;
+        text += (i ? "\n" : "") + line;
+    }
+}

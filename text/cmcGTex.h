@@ -66,3 +66,5 @@ void SetHelpGTex(cmcHelpGTex* store);
 
 // Line n of key from the global UI store.
 inline std::string GText(const std::string& key, int n = 0) { return GTex().GetText(key, n); }
+// The lines of a key's block up to the first one that begins with "#", joined by line breaks.
+[[nodiscard]] std::string GTextBlock(const std::string& key);

@@ -82,7 +82,7 @@ TEST(Startup, TheWindowComesBackWhereItWasLeft)
     EXPECT_EQ(s.value("Window Position/Height").toInt(), 480);
 }
 
-TEST(Cli, TextPrintsALineAndAMissingKeyTakesTheFatalPath)
+TEST(Cli, TextPrintsALineAndAMissingKeyIsWrongUsage)
 {
     QProcess cli;
     cli.start(program("pelrun-cli"), {"text", "GI_Sys_AppTitle"});
@@ -96,8 +96,8 @@ TEST(Cli, TextPrintsALineAndAMissingKeyTakesTheFatalPath)
 
     cli.start(program("pelrun-cli"), {"text", "GI_No_Such_Key"});
     ASSERT_TRUE(cli.waitForFinished(10000));
-    EXPECT_EQ(cli.exitCode(), 3);
-    EXPECT_TRUE(cli.readAllStandardError().contains("GTEX Error !\nThe index 'GI_No_Such_Key' was not found."));
+    EXPECT_EQ(cli.exitCode(), 2);
+    EXPECT_TRUE(cli.readAllStandardError().contains("no block 'GI_No_Such_Key'"));
 
     cli.start(program("pelrun-cli"), {"--version"});
     ASSERT_TRUE(cli.waitForFinished(10000));

@@ -274,3 +274,62 @@ TEST_F(EnvironTest, TheUsersLanguageWinsOverTheSystemsAndOnlyAChangeIsWrittenAnd
     EXPECT_EQ(stored(QSettings::UserScope), 1);
     EXPECT_FALSE(QFile::exists(QSettings(QSettings::NativeFormat, QSettings::SystemScope, "Ferx", "Pelrun").fileName()));
 }
+
+TEST_F(EnvironTest, AWrongMarkerNeverMakesADestinationUpAndNoDestinationKeepsAskingForSetup)
+{
+    { auto env = start(); env->Destination = 3; env->ComPort = 5; }
+    writeUser("Global/BBT", 12345);
+    {
+        auto env = start();
+        EXPECT_FALSE(env->SetupNeeded());
+        EXPECT_EQ(env->Destination, 3) << "the stored destination stays, it does not become 0";
+        EXPECT_EQ(env->ComPort, 5);
+    }
+    // Without a stored destination none is known: setup is needed, and what is written at exit
+    // still knows none, so setup is asked again at the next start.
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Ferx", "Pelrun");
+        s.remove("Setup");
+    }
+    {
+        auto env = start({"UN-2431QyxmzwNenlc"});
+        EXPECT_TRUE(env->SetupNeeded());
+        EXPECT_EQ(env->Destination, indEnviron::kNoDestination);
+        EXPECT_EQ(env->AdjustmentMode, 1);
+    }
+    auto env = start();
+    EXPECT_TRUE(env->SetupNeeded());
+    EXPECT_EQ(env->Destination, indEnviron::kNoDestination);
+}
+
+TEST_F(EnvironTest, WriteGuardsAreStoredAndTheCommandLineTurnsThemOffForOneRun)
+{
+    {
+        auto env = start();
+        EXPECT_TRUE(env->BackupOn());
+        EXPECT_TRUE(env->VerifyOn());
+        env->Destination = 1;
+        env->SetVerifyOn(false);
+    }
+    {
+        auto env = start({"--no-backup"});
+        EXPECT_FALSE(env->BackupOn());
+        EXPECT_FALSE(env->VerifyOn());
+        env->SetBackupOn(true); // from the menu: on again, and stored
+        EXPECT_TRUE(env->BackupOn());
+    }
+    {
+        auto env = start();
+        EXPECT_TRUE(env->BackupOn());
+        EXPECT_FALSE(env->VerifyOn());
+    }
+    // Settings from before the guards existed keep both on.
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Ferx", "Pelrun");
+        s.remove("Clone");
+    }
+    auto older = start();
+    ASSERT_TRUE(older->IsFirstInstance());
+    EXPECT_FALSE(older->SetupNeeded());
+    EXPECT_TRUE(older->VerifyOn());
+}

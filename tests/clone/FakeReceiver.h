@@ -2,7 +2,9 @@
 
 #include "tests/clone/ScriptedDevice.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <functional>
 #include <optional>
 
@@ -12,6 +14,17 @@ namespace clonetest {
 inline Bytes ReceiverFrame(uint8_t command, const Bytes& body)
 {
     return Cat({{0xFE, 0xFE, 0xEF, 0xEE, command}, body, {0xFD}});
+}
+
+// The body of a good information answer (E1): the model words, then the comment, destination,
+// flags, table identifier and firmware as they are, and the 32 voice track ends as hex text.
+inline Bytes InfoBody(int destination, uint8_t flags = 0, const std::string& tableId = "TBLB",
+                      const std::string& firmware = "1.05", std::string comment = "Bench unit")
+{
+    comment.resize(16, ' ');
+    std::string text = std::string("\x26\x99\x00\x01", 4) + comment + char(destination) + '\0' + char(flags) +
+                       tableId + firmware + std::string(128, 'F');
+    return Bytes(text.begin(), text.end());
 }
 
 inline std::string HexText(const Bytes& bytes)
@@ -61,6 +74,8 @@ public:
     std::function<std::optional<std::string>(int frames)> bendEnd;
     std::vector<std::pair<uint32_t, Bytes>> written; // data frames received in a write
     std::string writeEnd;                            // text after E5 of the write
+    // Stores a write's data into the memory when its end frame comes, as a receiver does.
+    bool storeWrites = false;
 
 private:
     void handle(const Bytes& f)
@@ -106,6 +121,9 @@ private:
             written.push_back({a, Bytes(raw.begin() + 5, raw.end() - 1)});
         } else if (cmd == 0xE5) {
             writeEnd = text;
+            if (storeWrites)
+                for (const auto& [address, data] : written)
+                    std::copy(data.begin(), data.end(), memory.begin() + address);
             device_.Deliver(ReceiverFrame(0xE6, e6Body), e6Delay);
         }
     }

@@ -2,6 +2,7 @@
 #include "clone/indCloneDrv.h"
 #include "platform/SerialDevice.h"
 #include "platform/SettingsStore.h"
+#include "tests/clone/Simulator.h"
 #include "tests/support/TempSettings.h"
 
 #include <QCoreApplication>
@@ -18,38 +19,10 @@ namespace {
 
 constexpr int kPort = 5;
 
-// One run of the simulator; stopped when destroyed.
-class Simulator {
+// One run of the simulator as COM 5.
+class Simulator : public clonetest::Simulator {
 public:
-    explicit Simulator(const QStringList& extra)
-    {
-        const char* bin = std::getenv("PELRUN_BIN");
-        QString program = QString(bin ? bin : "bin") + "/pelrun-rxsim";
-        QStringList args = {"--memory", Memory(), "--set-port", QString::number(kPort)};
-        process_.start(program, args + extra);
-        if (!process_.waitForStarted(5000))
-            return;
-        QElapsedTimer waited;
-        waited.start();
-        while (!process_.canReadLine() && waited.elapsed() < 5000)
-            process_.waitForReadyRead(100);
-        path_ = QString::fromUtf8(process_.readLine()).trimmed().toStdString();
-    }
-    ~Simulator()
-    {
-        process_.terminate();
-        if (!process_.waitForFinished(3000))
-            process_.kill();
-        process_.waitForFinished(1000);
-    }
-    [[nodiscard]] const std::string& Path() const { return path_; }
-    [[nodiscard]] QString Log() { return QString::fromUtf8(process_.readAllStandardError()); }
-
-    static QString Memory() { return QString::fromStdString(testsupport::TempRoot() + "/rxsim-memory.bin"); }
-
-private:
-    QProcess process_;
-    std::string path_;
+    explicit Simulator(const QStringList& extra) : clonetest::Simulator(kPort, extra) {}
 };
 
 class RxSimTest : public ::testing::Test {

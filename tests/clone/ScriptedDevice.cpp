@@ -60,6 +60,13 @@ bool ScriptedDevice::Open(int portNumber)
     return true;
 }
 
+bool ScriptedDevice::SetupQueues(uint32_t, uint32_t)
+{
+    arrive();
+    input_.clear();
+    return !failSetup;
+}
+
 bool ScriptedDevice::Configure(const platform::SerialLine& l)
 {
     line = l;

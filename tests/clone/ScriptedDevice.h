@@ -32,7 +32,8 @@ public:
     void Deliver(const Bytes& bytes, uint32_t delayMs = 0);
 
     bool Open(int portNumber) override;
-    bool SetupQueues(uint32_t, uint32_t) override { return !failSetup; }
+    // As the system's purge: what arrived and was not read is dropped.
+    bool SetupQueues(uint32_t, uint32_t) override;
     bool Configure(const platform::SerialLine& line) override;
     void Close() override;
     [[nodiscard]] bool IsOpen() const override { return open; }
@@ -40,8 +41,12 @@ public:
     long Read(uint8_t* buffer, size_t maximum) override;
     long Write(const uint8_t* bytes, size_t count) override;
     [[nodiscard]] std::string LastError() const override { return {}; }
+    [[nodiscard]] platform::SerialFailure LastFailure() const override { return failOpen ? openFailure : platform::SerialFailure::None; }
+    [[nodiscard]] std::string LastReason() const override { return failOpen ? openReason : std::string(); }
 
     bool failOpen = false;
+    platform::SerialFailure openFailure = platform::SerialFailure::None; // why, when failOpen
+    std::string openReason;
     bool failSetup = false;
     bool failConfigure = false;
     size_t outputQueue = 0;  // what the device claims it still has to send

@@ -92,7 +92,7 @@ TEST_F(CheckCli, PrintsTheEntriesThatCarryMarksWithTheirTreeCaptions)
     EXPECT_EQ(run.out, (marked + ": warning: 100 - 199\n" + marked + ": error: 200 - 299\n" + marked +
                         ": error: A: AIRBAND\n")
                            .toStdString());
-    EXPECT_EQ(run.status, 2) << "an error mark";
+    EXPECT_EQ(run.status, 3) << "an error mark";
 
     CliRun warning = cli({"check", "--destination", "1", warned, clean});
     EXPECT_EQ(warning.out, (warned + ": warning: 100 - 199\n").toStdString());

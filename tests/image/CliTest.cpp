@@ -73,7 +73,7 @@ TEST_F(CloneFileCli, CheckReportsEachBadFileAsTheProgramWould)
 
     // The file reads; its made-up channel data carries error marks, which go to standard output.
     CliRun ok = cli({"check", path("good.icf")});
-    EXPECT_EQ(ok.status, 2);
+    EXPECT_EQ(ok.status, 3) << "error marks";
     EXPECT_NE(ok.out.find("good.icf: error: 100 - 199\n"), std::string::npos) << ok.out;
     EXPECT_EQ(ok.err, "");
 

@@ -162,9 +162,14 @@ TEST_F(MainWindow, MenuBarHasTheEightMenusWithTheirEntriesShortcutsAndStates)
     EXPECT_NE(action({2, 0})->menu(), nullptr) << "Font Size opens a sub-menu";
     EXPECT_EQ(action({6, 0})->menu()->actions().size(), 18);
 
-    // What this window can do is enabled; clone and voice commands wait for their parts.
+    // What this window can do is enabled; voice commands wait for their part.
     EXPECT_TRUE(action({0, 0})->isEnabled());
+    for (int item : {0, 1, 3})
+        EXPECT_TRUE(action({3, item})->isEnabled()) << "Clone menu item " << item;
+    EXPECT_TRUE(action({2, 0})->isEnabled()) << "COM Port > Setting...";
     EXPECT_FALSE(action({4, 0})->isEnabled());
+    EXPECT_TRUE(action({5, 2})->isChecked()) << "Backup Before Write";
+    EXPECT_TRUE(action({5, 3})->isChecked()) << "Verify After Write";
     EXPECT_TRUE(action({0, 15})->isEnabled());
     EXPECT_TRUE(action({2, 2})->isEnabled());
     EXPECT_TRUE(action({2, 2})->isChecked()) << "the toolbar shows";
@@ -180,7 +185,7 @@ TEST_F(MainWindow, MenuBarHasTheEightMenusWithTheirEntriesShortcutsAndStates)
     for (const cuiToolBar::Button& button : main_->ToolBar()->Buttons()) {
         if (!button.separator) {
             std::string name = button.hint.substr(0, button.hint.find('\t'));
-            EXPECT_EQ(button.enabled, name == "New" || name == "Open" || name == "Save") << name;
+            EXPECT_EQ(button.enabled, name.find("Voice") == std::string::npos) << name;
         }
     }
     EXPECT_EQ(form_->windowTitle(), "Untitled - Pelrun");

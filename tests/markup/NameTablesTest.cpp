@@ -16,7 +16,8 @@ TEST(NameTables, NumbersNamesByTheirPlaceInTheLists)
                           Case{"CL_Misc_ChNo_0Base", 113}, Case{"CL_Bank_Name", 120}, Case{"CL_Mch_Freq", 122},
                           Case{"CL_Mch_Scan_Skip", 136}, Case{"CL_Recording_Name", 158},
                           Case{"CL_Common_REC_Quality", 161}, Case{"CL_Common_Attenuator", 198},
-                          Case{"CL_Menu_Edit_Undo", 199}, Case{"CL_Menu_Edit_Redo", 200}})
+                          Case{"CL_Menu_Edit_Undo", 199}, Case{"CL_Menu_Edit_Redo", 200},
+                          Case{"CL_Menu_Option_Verify", 202}})
         EXPECT_EQ(LookupLogic(c.name), c.number) << c.name;
 
     for (int32_t i = 0; i < kLogicCount; ++i)

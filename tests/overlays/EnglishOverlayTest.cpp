@@ -196,7 +196,8 @@ TEST_F(EnglishOverlay, MenuBarHasEightTopItemsAndEveryCommand)
         "CL_Menu_File_Save_SoundData", "CL_Menu_Clone_Read_SoundData", "CL_Menu_Clone_Write_SoundData"};
     for (int n = 0; n < 18; ++n)
         expected.push_back("CL_Menu_TV[" + std::to_string(n) + "]");
-    expected.insert(expected.end(), {"CL_Help_Contents:F1", "CL_Help_About"});
+    expected.insert(expected.end(),
+                    {"CL_Menu_Option_Backup", "CL_Menu_Option_Verify", "CL_Help_Contents:F1", "CL_Help_About"});
     EXPECT_EQ(bound, expected);
 
     // The preset items carry the names the confirmation shows, in table order.
@@ -649,7 +650,10 @@ TEST_F(EnglishOverlay, KeysComeInTheirFamiliesOrder)
         "GI_Mess_FileErr_MapRev", "GI_Mess_FileErr_Format", "GI_Mess_FileErr_Coverage", "GI_Mess_FileErr_Data",
         "GI_Mess_FileErr_Newer", "GI_Mess_GotoAdj", "GI_Mess_DataError", "GI_Mess_DataWarn",
         "GI_Mess_Confirm_CloneWrite", "GI_Mess_CloneWrite_Succeeded", "GI_Mess_CloneErr_Head", "GI_Mess_CloneErr_Check",
-        "GI_Mess_ComSettingErr_Head", "GI_AppMess_Conv_Delete", "GI_AppMess_Conv_Overflow", "GI_AppMess_Edit_Refused",
+        "GI_Mess_ComSettingErr_Head", "GI_Mess_Clone_Progress", "GI_Mess_CloneErr_PortHint",
+        "GI_Mess_CloneBackup_Failed", "GI_Mess_CloneBackup_Kept", "GI_Mess_CloneBackup_None",
+        "GI_Mess_CloneVerify_Failed", "GI_Mess_CloneVerify_Unread", "GI_Mess_CloneWrite_Verified",
+        "GI_Mess_CloneTable_Size", "GI_AppMess_Conv_Delete", "GI_AppMess_Conv_Overflow", "GI_AppMess_Edit_Refused",
         "GI_AppInd_CommonTitle", "GI_AppInd_MchFuncTitle", "GI_AppInd_MchFuncTitle_ColCut", "GI_AppMess_Tv_Preset",
         "GI_AppMess_Tv_Ch_Type",
         "GI_Form_Main_BasicCell", "GI_Menu_Main_BasicCell", "GI_Menu_Main_Body", "GI_ToolBar_Main_BasicCell",

@@ -21,10 +21,12 @@ void IsolateSettings()
     QDir().mkpath(base + "/config");
     QDir().mkpath(base + "/system");
     QDir().mkpath(base + "/runtime");
+    QDir().mkpath(base + "/data");
     QFile::setPermissions(base + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
     qputenv("XDG_CONFIG_DIRS", (base + "/system").toUtf8());
     qputenv("XDG_RUNTIME_DIR", (base + "/runtime").toUtf8());
+    qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
 }
 
 void ClearSettings()

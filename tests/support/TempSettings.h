@@ -4,8 +4,8 @@
 
 namespace testsupport {
 
-// Points the user and system settings folders and the runtime folder at a fresh temporary
-// folder for this process. Called once from the test entry.
+// Points the user and system settings folders, the data folder and the runtime folder at a
+// fresh temporary folder for this process. Called once from the test entry.
 void IsolateSettings();
 // Removes every settings file of the program, user and system scope.
 void ClearSettings();

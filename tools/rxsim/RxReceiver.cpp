@@ -233,7 +233,7 @@ void RxReceiver::takeData(const std::string& text)
         return;
     }
     ++writeFrames_;
-    if (fault_ == RxFault::HangUp && writeFrames_ == faultAt_) {
+    if ((fault_ == RxFault::HangUp || fault_ == RxFault::HangUpInWrite) && writeFrames_ == faultAt_) {
         say("hanging up in the middle of the write");
         hangUpNow_ = true;
         return;
@@ -269,6 +269,10 @@ void RxReceiver::takeData(const std::string& text)
     }
     for (uint32_t i = 0; i < count; ++i)
         staged_[address + i] = raw[5 + i];
+    if (fault_ == RxFault::AlterByte && writeFrames_ == faultAt_) {
+        staged_[address] = uint8_t(~raw[5]);
+        say("storing " + hex(address, 8) + " altered, as asked");
+    }
 }
 
 void RxReceiver::endWrite(const std::string& text, std::vector<Output>& out)

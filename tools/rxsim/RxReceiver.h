@@ -30,6 +30,8 @@ enum class RxFault {
     Garbage,
     Split,
     HangUp,
+    HangUpInWrite,
+    AlterByte,
 };
 
 // The receiver's side of the clone protocol: frames in, answers out. Reads are served from the

@@ -73,6 +73,9 @@ const char kHelp[] =
     "  garbage              noise bytes before every frame\n"
     "  split                every answer is sent in pieces of 5 bytes, 4 ms apart\n"
     "  hangup               close the line after data frame N of a read or a write, and exit\n"
+    "  hangup-in-write      the same, in writes only (reads are answered)\n"
+    "  alter-byte           an accepted write stores the first byte of its data frame N\n"
+    "                       inverted, as a failing memory would\n"
     "\n"
     "Example: pelrun-rxsim --set-port 1 --destination 2 --comment \"Bench unit\"\n";
 
@@ -177,6 +180,7 @@ int main(int argc, char** argv)
         {"outside-range", RxFault::OutsideRange}, {"refuse-write", RxFault::RefuseWrite},
         {"slow-answer", RxFault::SlowAnswer},  {"garbage", RxFault::Garbage},
         {"split", RxFault::Split},             {"hangup", RxFault::HangUp},
+        {"hangup-in-write", RxFault::HangUpInWrite}, {"alter-byte", RxFault::AlterByte},
     };
 
     std::vector<std::string> args(argv + 1, argv + argc);
