@@ -408,11 +408,11 @@ TEST_F(MainWindow, CommandsShowDisabledWhereTheyCanDoNothing)
         if (a->text() == "&Information")
             information = a;
     ASSERT_NE(information, nullptr);
-    EXPECT_FALSE(information->isEnabled());
+    EXPECT_TRUE(information->isEnabled()) << "the clone commands work";
     for (const cuiToolBar::Button& button : main_->ToolBar()->Buttons()) {
         if (!button.separator) {
             std::string name = button.hint.substr(0, button.hint.find('\t'));
-            EXPECT_EQ(button.enabled, name == "New" || name == "Open" || name == "Save") << name;
+            EXPECT_EQ(button.enabled, name.find("Voice") == std::string::npos) << name;
         }
     }
 
