@@ -204,7 +204,7 @@ TEST_F(DesktopClone, ComPortDialogReadsTheLeadingNumberAndRefusesTheRest)
         dialog->Edit()->setText("7");
         dialog->OkButton()->click();
     });
-    choose({2, 0});
+    choose({3, 0});
     EXPECT_EQ(environ_->ComPort, 7);
 }
 
@@ -218,13 +218,13 @@ TEST_F(DesktopClone, ReadAsksAboutChangesThenReplacesTheDocumentUntitled)
     main_->ModifiedCheck();
 
     responder_.Queue(Answer::Cancel);
-    choose({3, 0});
+    choose({4, 0});
     advance(500);
     EXPECT_TRUE(device_->frames.empty()) << "Cancel to the save question stops the read";
 
     responder_.Queue(Answer::No);
-    choose({3, 0});
-    EXPECT_FALSE(menuAction({3, 0})->isEnabled()) << "no second clone while one runs";
+    choose({4, 0});
+    EXPECT_FALSE(menuAction({4, 0})->isEnabled()) << "no second clone while one runs";
     runClone();
     EXPECT_EQ(commands(), (std::vector<uint8_t>{0xE0, 0xE2, 0xE2}));
     EXPECT_EQ(clonemap::CloneComment(main_->CurrentImage()).substr(0, 10), "FROM RADIO");
@@ -232,7 +232,7 @@ TEST_F(DesktopClone, ReadAsksAboutChangesThenReplacesTheDocumentUntitled)
     EXPECT_TRUE(main_->Modified());
     EXPECT_EQ(form_->windowTitle(), "Untitled - Pelrun");
     EXPECT_TRUE(form_->isEnabled());
-    EXPECT_TRUE(menuAction({3, 0})->isEnabled());
+    EXPECT_TRUE(menuAction({4, 0})->isEnabled());
     EXPECT_EQ(texts(), (std::vector<std::string>{"Save changes to desktop-clone-read.icf?",
                                                  "Save changes to desktop-clone-read.icf?"}));
     std::remove(file.c_str());
@@ -241,7 +241,7 @@ TEST_F(DesktopClone, ReadAsksAboutChangesThenReplacesTheDocumentUntitled)
 TEST_F(DesktopClone, TheCloningWindowShowsTheBarOverADisabledMainWindow)
 {
     CloneProgressWindow* window = form_->ProgressWindow();
-    choose({3, 0});
+    choose({4, 0});
     // Information first, then the read opens the window.
     for (int i = 0; i < 5000 && !window->isVisible(); ++i)
         advance(1);
@@ -306,10 +306,10 @@ TEST_F(DesktopClone, WriteConfirmsAsksAgainBacksUpWritesAndVerifies)
     EXPECT_TRUE(QFile::exists(QString::fromStdString(main_->MemoryClone().LastBackup())));
 
     // Switched off in the Option menu: neither backup nor read back.
-    choose({5, 2});
-    choose({5, 3});
+    choose({6, 2});
+    choose({6, 3});
     EXPECT_FALSE(environ_->BackupOn());
-    EXPECT_FALSE(menuAction({5, 3})->isChecked());
+    EXPECT_FALSE(menuAction({6, 3})->isChecked());
     device_->frames.clear();
     main_->Run(cmcMainOps::Command::CloneWrite, 0);
     runClone();
@@ -331,7 +331,7 @@ TEST_F(DesktopClone, AReceiverOfAnotherDestinationIsRefused)
 
 TEST_F(DesktopClone, InformationShowsTheCommentInASheetDialogSizedToItsGrid)
 {
-    choose({3, 3});
+    choose({4, 3});
     advance(20); // the menu's event reaches the main object on the next queue pass
     runClone();
     auto* dialog = qobject_cast<cuiInformation*>(QApplication::activeWindow());

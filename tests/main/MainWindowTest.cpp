@@ -165,11 +165,11 @@ TEST_F(MainWindow, MenuBarHasTheEightMenusWithTheirEntriesShortcutsAndStates)
     // What this window can do is enabled; voice commands wait for their part.
     EXPECT_TRUE(action({0, 0})->isEnabled());
     for (int item : {0, 1, 3})
-        EXPECT_TRUE(action({3, item})->isEnabled()) << "Clone menu item " << item;
-    EXPECT_TRUE(action({2, 0})->isEnabled()) << "COM Port > Setting...";
-    EXPECT_FALSE(action({4, 0})->isEnabled());
-    EXPECT_TRUE(action({5, 2})->isChecked()) << "Backup Before Write";
-    EXPECT_TRUE(action({5, 3})->isChecked()) << "Verify After Write";
+        EXPECT_TRUE(action({4, item})->isEnabled()) << "Clone menu item " << item;
+    EXPECT_TRUE(action({3, 0})->isEnabled()) << "COM Port > Setting...";
+    EXPECT_FALSE(action({5, 0})->isEnabled()) << "Voice";
+    EXPECT_TRUE(action({6, 2})->isChecked()) << "Backup Before Write";
+    EXPECT_TRUE(action({6, 3})->isChecked()) << "Verify After Write";
     EXPECT_TRUE(action({0, 15})->isEnabled());
     EXPECT_TRUE(action({2, 2})->isEnabled());
     EXPECT_TRUE(action({2, 2})->isChecked()) << "the toolbar shows";
