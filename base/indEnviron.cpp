@@ -169,7 +169,7 @@ bool indEnviron::loadUserSettings()
     Destination = int8_t(unpacked.destination);
     FccInhibit = uint8_t(unpacked.fccInhibit);
     RxExpansion = uint8_t(unpacked.rxExpansion);
-    // Added later than the rest: a settings file without them keeps both guards on.
+    // A settings file without them keeps both guards on.
     if (auto backup = store.readInt("Clone", "BackupBeforeWrite"))
         BackupBeforeWrite = *backup ? 1 : 0;
     if (auto verify = store.readInt("Clone", "VerifyAfterWrite"))
