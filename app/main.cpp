@@ -117,7 +117,11 @@ int main(int argc, char** argv)
     } else {
         MainForm form(singletons.environ(), &Main());
         platform::installQtMessageBoxes([&form] { return &form; });
-        onTerminate = [&form] { form.close(); };
+        // Closed like a user closes it; dialogs still open (the clone information) go with it.
+        onTerminate = [&form] {
+            if (form.close())
+                QCoreApplication::quit();
+        };
         takeRequest = [&form](const platform::InstanceRequest& request) { form.TakeRequestFromAnotherCopy(request); };
         for (const platform::InstanceRequest& request : early)
             takeRequest(request);
@@ -146,7 +150,8 @@ int main(int argc, char** argv)
             onTerminate = [&form, setup] {
                 if (setup)
                     setup->reject();
-                form.close();
+                if (form.close())
+                    QCoreApplication::quit();
             };
             setup->show();
             status = app.exec();
