@@ -18,11 +18,6 @@ namespace {
 constexpr int32_t kAutoWriteFree = 30408; // count of free auto-write records, then 2 more bytes
 constexpr int32_t kTvStart = 30411;
 constexpr int32_t kPresetStart = 30415;     // 3 bytes
-constexpr int32_t kVoiceTrackCount = 29343; // 16 bits: tracks' end + 1, 0 without tracks
-constexpr int32_t kVoiceTrackTableEnd = 29440;
-constexpr int32_t kVoicePresent = 30311;
-constexpr uint32_t kSectorSize = 512;
-constexpr uint32_t kLastTrackEnd = 65534; // 65535 means "no track"
 
 struct Block {
     int32_t address;
@@ -55,12 +50,6 @@ void mergeBits(cmcEeprom& target, const cmcEeprom& defaults, int32_t address, ui
 {
     target.SetByte(address, uint8_t((defaults.GetByte(address) & fromDefaults) |
                                     (target.GetByte(address) & ~fromDefaults)));
-}
-
-void writeU16(cmcEeprom& image, int32_t address, uint32_t value)
-{
-    image.SetByte(address, uint8_t(value));
-    image.SetByte(address + 1, uint8_t(value >> 8));
 }
 
 // datCh binds an image it may write to; loading from the default image only reads it.
@@ -124,26 +113,6 @@ void normaliseLists(cmcEeprom& target, const cmcEeprom& defaults, const indDesti
     }
 }
 
-void rebuildVoiceTable(cmcEeprom& target, std::span<const VoiceSlot> slots)
-{
-    writeU16(target, kVoiceTrackCount, 0);
-    for (int32_t a = imagemap::kVoiceTrackTable; a <= kVoiceTrackTableEnd; ++a)
-        target.SetByte(a, 0xFF);
-    uint32_t total = 0;
-    size_t count = std::min(slots.size(), size_t(imagemap::kVoiceTrackCount));
-    for (size_t t = 0; t < count; ++t) {
-        if (slots[t].size < kSectorSize)
-            break;
-        total = std::min(total + slots[t].size / kSectorSize, kLastTrackEnd);
-        writeU16(target, kVoiceTrackCount, total + 1);
-        int32_t entry = imagemap::kVoiceTrackTable + int32_t(3 * t);
-        writeU16(target, entry, total);
-        target.SetByte(entry + 2, slots[t].quality);
-    }
-    bool tracks = target.GetByte(kVoiceTrackCount) != 0 || target.GetByte(kVoiceTrackCount + 1) != 0;
-    target.SetByte(kVoicePresent, tracks ? 1 : 0);
-}
-
 } // namespace
 
 void ApplyDestinationFixUp(cmcEeprom& target, const cmcEeprom& defaults, const indDestination& destination,
@@ -161,7 +130,7 @@ void ApplyDestinationFixUp(cmcEeprom& target, const cmcEeprom& defaults, const i
     RebuildBankIndex(target);
     if (events)
         events->Send(bankindex::kChannelDataChanged);
-    rebuildVoiceTable(target, voiceSlots);
+    WriteVoiceDirectory(target, voiceSlots);
     copy(target, defaults, clonemap::kFormatTagAddress, int32_t(clonemap::kFormatTag.size()));
 }
 

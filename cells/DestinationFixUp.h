@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cells/VoiceTrack.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -7,12 +9,6 @@
 class cmcEeprom;
 class cmcEvMan;
 class indDestination;
-
-// What the voice part knows of one recorded track: its quality byte and its size in bytes.
-struct VoiceSlot {
-    uint8_t quality = 0;
-    uint32_t size = 0;
-};
 
 // The track slots that the image's own voice track table describes. Used while no voice
 // memory is loaded, so that the fix-up keeps the table the document came with.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 class cmcEeprom;
@@ -11,7 +12,24 @@ class cmcEeprom;
 namespace voicetrack {
 inline constexpr uint16_t kNoTrack = 65535;
 inline constexpr uint32_t kSectorSize = 512;
+inline constexpr int32_t kTrackCountAddress = 29343; // 16 bits: the last track's end + 1, 0 without tracks
+inline constexpr int32_t kPresentAddress = 30311;    // 1 when a track exists
+inline constexpr uint32_t kLastTrackEnd = 65534;
 } // namespace voicetrack
+
+// What the voice part knows of one recorded track: its quality byte and its size in bytes.
+struct VoiceSlot {
+    uint8_t quality = 0;
+    uint32_t size = 0;
+};
+
+// The cumulative end sector of a track as the table holds it (65535 for none or out of range).
+[[nodiscard]] uint16_t VoiceTrackEnd(const cmcEeprom& image, int track);
+// Tracks counted from 0 up to the first missing one.
+[[nodiscard]] int VoiceTrackCount(const cmcEeprom& image);
+// Rewrites the track table, the track count word and the present flag so that they describe
+// these tracks back to back from sector 0; a slot smaller than a sector ends the list.
+void WriteVoiceDirectory(cmcEeprom& image, std::span<const VoiceSlot> slots);
 
 // The track's length in bytes, or nothing when the track does not exist. A table whose ends
 // run backwards gives 0 rather than a length wrapped round.
@@ -23,3 +41,5 @@ inline constexpr uint32_t kSectorSize = 512;
 [[nodiscard]] uint32_t RecordingSeconds(uint32_t bytes, uint8_t quality);
 // "h:mm:ss"
 [[nodiscard]] std::string RecordingTimeText(uint32_t bytes, uint8_t quality);
+// Decimal with "," between groups of three digits: "4,096".
+[[nodiscard]] std::string GroupedNumber(uint64_t value);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class cmcTask;
 
@@ -53,6 +54,7 @@ public:
     void SetInformationHandler(Callback handler, void* context);
     // The voice part replaces it for its own reads.
     void SetReadHandler(Callback handler, void* context);
+    [[nodiscard]] std::pair<Callback, void*> ReadHandler() const { return {readHandler_, readContext_}; }
     // A paragraph added to the next error message, e.g. where the data before a write is kept.
     // Cleared when an operation ends.
     void SetErrorNote(std::string note) { errorNote_ = std::move(note); }

@@ -135,17 +135,44 @@ int cmcIcfFile::Write(const std::string& fileName, std::span<const IcfRange> ran
 
 int cmcIcfFile::SaveAtomically(const std::string& fileName, const std::string& content)
 {
+    bool given = false;
+    return SaveAtomically(fileName, [&](std::string& chunk) {
+        if (given)
+            return false;
+        chunk = content;
+        given = true;
+        return true;
+    });
+}
+
+int cmcIcfFile::SaveAtomically(const std::string& fileName, const std::function<bool(std::string&)>& next)
+{
     QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
     QSaveFile file(name);
     file.setDirectWriteFallback(false);
     if (name.isEmpty() || !file.open(QIODevice::WriteOnly))
         return !name.isEmpty() && targetWritable(name) ? kFileAccess : kFileOpen;
-    if (file.write(content.data(), qint64(content.size())) != qint64(content.size())) {
-        file.cancelWriting();
-        return kFileAccess; // the temporary file goes with the object
+    std::string chunk;
+    while (next(chunk)) {
+        if (file.write(chunk.data(), qint64(chunk.size())) != qint64(chunk.size())) {
+            file.cancelWriting();
+            return kFileAccess; // the temporary file goes with the object
+        }
     }
     return file.commit() ? kOk : kFileAccess;
 }
+
+bool cmcIcfFile::IsHex(const std::string& text) { return allHex(text); }
+
+uint64_t cmcIcfFile::HexNumber(const std::string& text, size_t at, size_t digits)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < digits; ++i)
+        value = value * 16 + uint64_t(hexValue(text[at + i]));
+    return value;
+}
+
+void cmcIcfFile::AppendHex(std::string& out, uint32_t value, int digits) { appendHex(out, value, digits); }
 
 bool cmcIcfFile::ReadLine(std::istream& in, std::string& line, bool& tooLong)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <span>
 #include <string>
@@ -76,6 +77,13 @@ protected:
     // Replaces the file with content through a temporary file: 0, 1 when the target itself
     // cannot be opened for writing, 2 when anything else fails (the old file stays).
     static int SaveAtomically(const std::string& fileName, const std::string& content);
+    // The same for content too large to hold at once: `next` fills the chunk it is given and
+    // returns false once there is nothing more.
+    static int SaveAtomically(const std::string& fileName, const std::function<bool(std::string&)>& next);
+    static bool IsHex(const std::string& text);
+    // Only for digits that passed IsHex.
+    static uint64_t HexNumber(const std::string& text, size_t at, size_t digits);
+    static void AppendHex(std::string& out, uint32_t value, int digits);
 
 private:
     void markLoaded(int32_t address);

@@ -63,6 +63,8 @@ public:
     }
 
     std::vector<uint8_t> memory;
+    // The sound memory, at addresses with bit 28 set; empty for a receiver that has none here.
+    std::vector<uint8_t> voice;
     Bytes e1Body = Cat({{0x26, 0x99, 0x00, 0x01}, Ascii("INFO")});
     bool silent = false;
     uint32_t delay = 0;         // before each answer
@@ -78,6 +80,11 @@ public:
     bool storeWrites = false;
 
 private:
+    uint8_t& at(uint32_t address)
+    {
+        return address & 0x10000000u ? voice.at(address & 0x0FFFFFFFu) : memory.at(address);
+    }
+
     void handle(const Bytes& f)
     {
         size_t i = 0;
@@ -98,7 +105,9 @@ private:
             int index = 0;
             for (uint32_t a = first; a <= last;) {
                 uint32_t n = std::min<uint32_t>(32 - a % 32, last - a + 1);
-                Bytes data(memory.begin() + a, memory.begin() + a + n);
+                Bytes data;
+                for (uint32_t k = a; k < a + n; ++k)
+                    data.push_back(at(k));
                 std::string t = DataText(a, data);
                 if (bendData)
                     if (auto bent = bendData(index, t))
@@ -123,7 +132,8 @@ private:
             writeEnd = text;
             if (storeWrites)
                 for (const auto& [address, data] : written)
-                    std::copy(data.begin(), data.end(), memory.begin() + address);
+                    for (size_t k = 0; k < data.size(); ++k)
+                        at(uint32_t(address + k)) = data[k];
             device_.Deliver(ReceiverFrame(0xE6, e6Body), e6Delay);
         }
     }
