@@ -13,6 +13,9 @@
 #include "shell/WarningChecks.h"
 #include "base/cmcEvMan.h"
 #include "shell/indMain.h"
+#include "voice/indIcfFile.h"
+
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +64,17 @@ int run(const std::vector<std::string>& args)
 
     bool fileError = false, errorMark = false;
     for (const std::string& file : files) {
+        // A sound data file holds one voice track and no channel data: it is read as the
+        // file list reads one, and has no marks.
+        if (QFileInfo(QString::fromStdString(file)).suffix().compare("icw", Qt::CaseInsensitive) == 0) {
+            cmcEeprom track;
+            uint8_t quality = 0;
+            if (indIcfFile().Load(file, track, quality) != 0) {
+                fileError = true;
+                std::fprintf(stderr, "%s: %s\n", file.c_str(), session.TakeShown().c_str());
+            }
+            continue;
+        }
         cmcEeprom image;
         image.SetSize(int32_t(indMain::kImageSize));
         if (indMain::LoadCloneFile(file, image, destination, &session.Events()) != 0) {
@@ -88,7 +102,7 @@ int run(const std::vector<std::string>& args)
 }
 
 const CliRegistration registration{CliCommand{
-    "check", "check clone data files as opening them would, with the tree's marks",
+    "check", "check clone and sound data files as opening them would, with the tree's marks",
     "Usage: pelrun-cli check [--destination D] FILE...\n\n"
     "Reads each clone data file (.icf) as the desktop program opens one: the model\n"
     "header, the data lines, the format tag and whether the file holds every byte of\n"
@@ -99,6 +113,8 @@ const CliRegistration registration{CliCommand{
     "that carries a mark, a line \"FILE: error: CAPTION\" or \"FILE: warning: CAPTION\"\n"
     "goes to standard output, e.g. \"scan.icf: warning: 100 - 199\". Bank entries\n"
     "show the bank's name as the tree does.\n\n"
+    "A sound data file (.icw) is read as adding it to the list of Open Sound Data\n"
+    "reads it: a bad one is reported as above, a good one prints nothing.\n\n"
     "The destination (0..15, 16 = none) defaults to the stored setup with its option\n"
     "flags; --destination D checks for D without them.\n\n"
     "Exit status: 0 when every file is good and nothing carries an error mark, 1 when\n"

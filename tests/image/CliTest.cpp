@@ -85,6 +85,17 @@ TEST_F(CloneFileCli, CheckReportsEachBadFileAsTheProgramWould)
                              .toStdString());
 
     EXPECT_EQ(cli({"check"}).status, 2);
+
+    // Sound data files: a good one prints nothing; one whose data falls short is refused.
+    QByteArray sound = "269900010000000101\r\n#\r\n";
+    for (int a = 0; a < 512; a += 16)
+        sound += QString::asprintf("%08X10", a).toLatin1() + QByteArray(32, 'A') + "\r\n";
+    QString goodSound = write("t.ICW", sound);
+    QString shortSound = write("short.icw", sound.left(sound.size() - 44));
+    CliRun sounds = cli({"check", goodSound, shortSound});
+    EXPECT_EQ(sounds.status, 1);
+    EXPECT_EQ(sounds.out, "");
+    EXPECT_EQ(sounds.err, (shortSound + ": File error. Illegal data.\n").toStdString());
 }
 
 TEST_F(CloneFileCli, CopyRoundTripsAGoodFileWithCrLf)
