@@ -1,12 +1,15 @@
 #include "app/CloneProgressWindow.h"
 
 #include "platform/TextCodec.h"
+#include "text/cmcGTex.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -52,12 +55,34 @@ CloneProgressWindow::CloneProgressWindow(QWidget* owner)
     phase_->setFont(small);
     phase_->setFixedHeight(16);
 
+    // Shown only for a transfer that can be cancelled.
+    cancelRow_ = new QWidget(this);
+    auto* row = new QHBoxLayout(cancelRow_);
+    row->setContentsMargins(0, 4, 0, 0);
+    remaining_ = new QLabel(cancelRow_);
+    remaining_->setFont(small);
+    cancelButton_ = new QPushButton(platform::toQString(GText("GI_AppInd_Button_OkCancel", 1)), cancelRow_);
+    cancelButton_->setAutoDefault(false);
+    row->addWidget(remaining_, 1);
+    row->addWidget(cancelButton_);
+    cancelRow_->hide();
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
+        if (!cancel_)
+            return;
+        // No second question while the first is open; enabled again when the answer was no.
+        cancelButton_->setEnabled(false);
+        std::function<bool()> cancel = cancel_;
+        if (!cancel() && cancel_)
+            cancelButton_->setEnabled(true);
+    });
+
     // 16 pixels left and right of the panel, 8 above and 24 below, where the phase line sits.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 8, 16, 8);
     layout->setSpacing(0);
     layout->addWidget(panel);
     layout->addWidget(phase_);
+    layout->addWidget(cancelRow_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -65,11 +90,17 @@ CloneProgressWindow::~CloneProgressWindow() = default;
 
 QWidget* CloneProgressWindow::Bar() const { return bar_; }
 
-void CloneProgressWindow::Open(const std::string& caption, const std::string& phase)
+void CloneProgressWindow::Open(const std::string& caption, const std::string& phase, const Options& options)
 {
     setWindowTitle(platform::toQString(caption));
     phase_->setText(platform::toQString(phase));
     filled_ = 0;
+    cancel_ = options.cancel;
+    remaining_->clear();
+    remaining_->setVisible(options.timed);
+    cancelButton_->setVisible(bool(cancel_));
+    cancelButton_->setEnabled(true);
+    cancelRow_->setVisible(options.timed || cancel_);
     adjustSize();
     QRect area = owner_ ? owner_->frameGeometry() : QRect();
     QScreen* screen = owner_ && owner_->screen() ? owner_->screen() : QGuiApplication::primaryScreen();
@@ -91,12 +122,18 @@ void CloneProgressWindow::Open(const std::string& caption, const std::string& ph
 
 void CloneProgressWindow::Update(const State& state)
 {
+    if (!remaining_->isHidden())
+        remaining_->setText(platform::toQString(state.remaining));
     if (state.filled != filled_) {
         filled_ = state.filled;
         bar_->update();
     }
 }
 
-void CloneProgressWindow::Close() { hide(); }
+void CloneProgressWindow::Close()
+{
+    cancel_ = nullptr;
+    hide();
+}
 
 void CloneProgressWindow::closeEvent(QCloseEvent* event) { event->ignore(); }

@@ -97,7 +97,7 @@ int storedPort()
 class TerminalProgress final : public cmcCloneProgress {
 public:
     TerminalProgress() : shown_(::isatty(STDERR_FILENO) == 1) {}
-    void Open(const std::string&, const std::string& phase) override
+    void Open(const std::string&, const std::string& phase, const Options&) override
     {
         phase_ = platform::toUtf8(phase);
         percent_ = -1;

@@ -169,6 +169,34 @@ bool cmcCloneDrv::StartWrite(const cmcEeprom& image, const cmcCloneRange* ranges
     return true;
 }
 
+bool cmcCloneDrv::Abort()
+{
+    int next = StFinish;
+    switch (state_) {
+    case StBegin:
+    case StScript:
+    case StSettle:
+    case StOpen:
+    case StSendE0:
+    case StAwaitE1:
+    case StSendE3:
+    case StSendData:
+        break;
+    case StSendE2:
+    case StReceive:
+        next = StSendClose;
+        break;
+    default:
+        return false;
+    }
+    // A frame built but not yet handed over stays unsent: the receiver gets whole frames only.
+    frameWaiting_ = false;
+    result_->code = CodeCancelled;
+    state_ = next;
+    replyWatch_.Start(uint32_t(replyTimeout_.count()));
+    return true;
+}
+
 void cmcCloneDrv::tick()
 {
     if (state_ != StIdle)

@@ -67,6 +67,8 @@ public:
         CodeOverflow = 9,
         CodeNotWritten = 10,
         CodeWriteFailed = 17,
+        // Ended by Abort(): no error, and nothing of what arrived is to be used.
+        CodeCancelled = 18,
     };
 
     static constexpr std::chrono::milliseconds kTickPeriod{10};
@@ -103,6 +105,13 @@ public:
     virtual bool StartRead(const cmcCloneRange* ranges, cmcCloneCallback callback, void* context);
     virtual bool StartWrite(const cmcEeprom& image, const cmcCloneRange* ranges, cmcCloneCallback callback,
                             void* context);
+
+    // Ends the running operation early with CodeCancelled, through the usual end: the port is
+    // closed and the callback called. A read first sends its closing request, so the receiver
+    // stops sending; a write stops between frames, after the frames already handed to the port.
+    // False when idle, or when there is nothing left to stop (the read's data complete, the
+    // write's data all sent).
+    bool Abort();
 
     [[nodiscard]] bool IsBusy() const { return state_ != StIdle; }
     [[nodiscard]] int GetState() const { return state_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The "Cloning" window's bar: a paint area of 256 x 16 pixels in 32 segments, of which
@@ -32,15 +33,24 @@ struct Span {
 // prints a progress line; tests record. Texts are overlay bytes.
 class cmcCloneProgress {
 public:
+    struct Options {
+        // Show the time remaining (State::remaining).
+        bool timed = false;
+        // What a Cancel button calls while the window is open: true when the transfer is being
+        // stopped, false when the user thought better of it or it had ended. None for a transfer
+        // that cannot be cancelled, whose window offers no way out.
+        std::function<bool()> cancel;
+    };
     struct State {
         uint64_t done = 0;
         uint64_t total = 0;
         int filled = 0; // segments of the bar, 0..33 (33 and 32 both fill all of them)
+        std::string remaining; // "Time remaining: 0:14:52" when timed, else empty
     };
 
     virtual ~cmcCloneProgress() = default;
     // Shows the window with its caption and a line saying what runs ("Writing to the receiver").
-    virtual void Open(const std::string& caption, const std::string& phase) = 0;
+    virtual void Open(const std::string& caption, const std::string& phase, const Options& options) = 0;
     virtual void Update(const State& state) = 0;
     virtual void Close() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "base/cmcEvMan.h"
 #include "base/cmcTask.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/SerialDevice.h"
 #include "platform/TextCodec.h"
@@ -15,6 +16,11 @@ namespace {
 
 constexpr int kLastCodeLine = 17;
 constexpr int kCannotClone = 1;
+
+bool isVoice(indCloneMan::Phase phase)
+{
+    return phase == indCloneMan::Phase::VoiceRead || phase == indCloneMan::Phase::VoiceWrite;
+}
 
 // The hint lines under each code's line.
 std::vector<int> hintLines(int code)
@@ -93,6 +99,7 @@ bool indCloneMan::Information(Callback finish, void* context)
     finishContext_ = context;
     ranges_ = nullptr;
     total_ = 0;
+    cancellable_ = false;
     configure();
     return driver_.StartInfo(&indCloneMan::completed, this);
 }
@@ -110,7 +117,7 @@ bool indCloneMan::Read(const cmcCloneRange* ranges, Callback finish, void* conte
     configure();
     if (!driver_.StartRead(ranges, &indCloneMan::completed, this))
         return false;
-    openProgress(phase);
+    started(phase);
     return true;
 }
 
@@ -128,14 +135,28 @@ bool indCloneMan::Write(const cmcEeprom& image, const cmcCloneRange* ranges, Cal
     configure();
     if (!driver_.StartWrite(image, ranges, &indCloneMan::completed, this))
         return false;
-    openProgress(phase);
+    started(phase);
     return true;
 }
 
-void indCloneMan::openProgress(Phase phase)
+void indCloneMan::started(Phase phase)
+{
+    phase_ = phase;
+    cancellable_ = isVoice(phase);
+    ++transfer_;
+    rateStarted_ = false;
+    openProgress();
+}
+
+void indCloneMan::openProgress()
 {
     if (progress_ && !progressOpen_) {
-        progress_->Open(GText("GI_Mess_Clone_Progress", 0), GText("GI_Mess_Clone_Progress", 1 + int(phase)));
+        cmcCloneProgress::Options options;
+        options.timed = isVoice(phase_);
+        if (cancellable_)
+            options.cancel = [this] { return RequestCancel(); };
+        progress_->Open(GText("GI_Mess_Clone_Progress", 0), GText("GI_Mess_Clone_Progress", 1 + int(phase_)),
+                        options);
         progressOpen_ = true;
         progress_->Update(Progress());
     }
@@ -148,15 +169,62 @@ cmcCloneProgress::State indCloneMan::Progress() const
     state.total = total_;
     state.done = total_ == 0 ? 0 : std::min<uint64_t>(driver_.DataByteCount(), total_);
     state.filled = cloneprogress::Filled(state.done, state.total);
+    if (isVoice(phase_) && driver_.IsBusy())
+        state.remaining = remainingText();
     return state;
+}
+
+// From the rate since data began to flow, so the settle delay and the requests before it do
+// not count; "estimating" until there is a second of it.
+std::string indCloneMan::remainingText() const
+{
+    uint64_t done = std::min<uint64_t>(driver_.DataByteCount(), total_);
+    uint32_t elapsed = rateStarted_ ? platform::clock().tickMs() - rateStartMs_ : 0;
+    if (!rateStarted_ || elapsed < kRateSampleMs || done <= rateStartDone_)
+        return GText("GI_Mess_Clone_Remaining", 1);
+    uint64_t left = total_ - done;
+    uint64_t seconds = (left * elapsed / (done - rateStartDone_) + 999) / 1000;
+    char time[32];
+    std::snprintf(time, sizeof time, "%d:%02d:%02d", int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
+    return replaceFirst(GText("GI_Mess_Clone_Remaining", 0), "%s", time);
 }
 
 void indCloneMan::progressTick()
 {
+    if (!rateStarted_ && driver_.DataByteCount() > 0) {
+        rateStarted_ = true;
+        rateStartMs_ = platform::clock().tickMs();
+        rateStartDone_ = driver_.DataByteCount();
+    }
     if (progressOpen_ && progress_)
         progress_->Update(Progress());
     if (!driver_.IsBusy())
         progressTask_->Stop();
+}
+
+bool indCloneMan::CanCancel() const { return cancellable_ && driver_.IsBusy(); }
+
+std::string indCloneMan::CancelWarning() const
+{
+    return CanCancel() && phase_ == Phase::VoiceWrite ? GTextBlock("GI_Mess_Clone_CancelWrite") : std::string();
+}
+
+bool indCloneMan::Cancel() { return CanCancel() && driver_.Abort(); }
+
+bool indCloneMan::RequestCancel()
+{
+    if (!CanCancel())
+        return false;
+    std::string warning = CancelWarning();
+    if (!warning.empty()) {
+        // The transfer goes on while the question shows; it may end meanwhile.
+        uint64_t asked = transfer_;
+        platform::Answer answer = platform::showMessage(warning, GText("GI_Sys_AppTitle", 0), platform::Icon::Exclamation,
+                                                        platform::Buttons::OkCancel, platform::Answer::Cancel);
+        if (answer != platform::Answer::Ok || asked != transfer_)
+            return false;
+    }
+    return Cancel();
 }
 
 void indCloneMan::completed(void* context, cmcCloneResult* result) { static_cast<indCloneMan*>(context)->complete(result); }
@@ -176,7 +244,9 @@ void indCloneMan::complete(cmcCloneResult* result)
             result->code = CodeMissing;
     }
 
-    if (result->code != CodeOk) {
+    cancellable_ = false;
+    // A cancel was the user's own doing: nothing to report.
+    if (result->code != CodeOk && result->code != CodeCancelled) {
         std::string text = ErrorMessage(result->code, port_, result->code == CodePort ? PortHint(port_) : std::string());
         if (!errorNote_.empty())
             text += "\n\n" + errorNote_;

@@ -23,7 +23,9 @@ class cmcTask;
 class indCloneMan {
 public:
     using Callback = void (*)(void* context, cmcCloneResult* result);
-    enum class Phase { Read, Write, Backup, Verify };
+    // What a read or write is for; its line in the Cloning window. Voice transfers, which take
+    // up to half an hour, show the time remaining and may be cancelled.
+    enum class Phase { Read, Write, Backup, Verify, VoiceRead, VoiceWrite };
 
     static constexpr int kProgressTickMs = 30;
     static constexpr int kFirstPort = 1;
@@ -40,7 +42,10 @@ public:
         CodeDestination = 13,
         CodeModel = 14,
         CodeFormat = 15,
+        CodeCancelled = cmcCloneDrv::CodeCancelled,
     };
+    // Time remaining is shown once the data has flowed this long.
+    static constexpr uint32_t kRateSampleMs = 1000;
 
     explicit indCloneMan(std::function<int()> comPort,
                          std::unique_ptr<platform::SerialDevice> device = platform::createSerialDevice());
@@ -60,6 +65,18 @@ public:
     void SetErrorNote(std::string note) { errorNote_ = std::move(note); }
 
     [[nodiscard]] bool IsBusy() const { return driver_.IsBusy(); }
+
+    // A voice read or write runs and may still be stopped.
+    [[nodiscard]] bool CanCancel() const;
+    // What the user must agree to before a cancel goes ahead (a write left incomplete); empty
+    // when nothing needs saying.
+    [[nodiscard]] std::string CancelWarning() const;
+    // Stops the running voice transfer at once; it ends with CodeCancelled, which shows no
+    // message. False when there is nothing to stop.
+    bool Cancel();
+    // The Cloning window's Cancel button: asks the warning first, if there is one, and cancels
+    // only after OK, and only while the same transfer still runs. True when it cancelled.
+    bool RequestCancel();
 
     bool Information(Callback finish, void* context);
     // The range list must live until the finish callback has run.
@@ -83,8 +100,10 @@ private:
     static void completed(void* context, cmcCloneResult* result);
     void complete(cmcCloneResult* result);
     void configure();
-    void openProgress(Phase phase);
+    void started(Phase phase);
+    void openProgress();
     void progressTick();
+    [[nodiscard]] std::string remainingText() const;
 
     std::function<int()> comPort_;
     indCloneDrv driver_;
@@ -101,6 +120,13 @@ private:
 
     const cmcCloneRange* ranges_ = nullptr;
     uint64_t total_ = 0;
+    Phase phase_ = Phase::Read;
+    bool cancellable_ = false;
+    uint64_t transfer_ = 0; // counts the reads and writes started
+    // The first progress tick that saw data, for the rate behind the time remaining.
+    bool rateStarted_ = false;
+    uint32_t rateStartMs_ = 0;
+    uint64_t rateStartDone_ = 0;
     int port_ = 0;
     std::string errorNote_;
 };

@@ -14,6 +14,12 @@ indVoiceClone& self(void* context) { return *static_cast<indVoiceClone*>(context
 
 std::string title() { return GText("GI_Sys_AppTitle", 0); }
 
+indVoiceCloneHost::Outcome outcomeOf(const cmcCloneResult& result)
+{
+    return result.code == indCloneMan::CodeCancelled ? indVoiceCloneHost::Outcome::Cancelled
+                                                      : indVoiceCloneHost::Outcome::CloneFailed;
+}
+
 bool isVoice(const cmcCloneRange& range) { return (range.first & indVoiceMemory::kAddressBit) != 0; }
 
 int32_t lengthOf(const cmcCloneRange& range) { return range.last - range.first + 1; }
@@ -42,6 +48,8 @@ void indVoiceClone::finish(Outcome outcome)
 }
 
 void indVoiceClone::acceptEverything(void*, cmcCloneResult*) {}
+
+bool indVoiceClone::Cancel() { return running_ && manager_.Cancel(); }
 
 bool indVoiceClone::receiverEnds(const cmcCloneResult& result, VoiceEnds& ends) const
 {
@@ -111,7 +119,7 @@ void indVoiceClone::afterSecondInfoForRead(void* context, cmcCloneResult* result
     flows.ends_ = ends;
     flows.ranges_ = voiceclone::ReadRanges(flows.ends_, flows.chosen_);
     flows.manager_.SetImageSize(int32_t(cloneranges::Total(flows.ranges_.data())));
-    if (!flows.manager_.Read(flows.ranges_.data(), &indVoiceClone::afterRead, &flows, indCloneMan::Phase::Read))
+    if (!flows.manager_.Read(flows.ranges_.data(), &indVoiceClone::afterRead, &flows, indCloneMan::Phase::VoiceRead))
         flows.finish(Outcome::CloneFailed);
 }
 
@@ -119,7 +127,7 @@ void indVoiceClone::afterRead(void* context, cmcCloneResult* result)
 {
     indVoiceClone& flows = self(context);
     if (result->code != indCloneMan::CodeOk)
-        return flows.finish(Outcome::CloneFailed);
+        return flows.finish(outcomeOf(*result));
     TakeRead(result->image, flows.ranges_, flows.ends_, flows.chosen_, flows.host_.Voice(), flows.host_.Document());
     flows.host_.VoiceRead();
     flows.finish(Outcome::Done);
@@ -193,7 +201,7 @@ void indVoiceClone::afterSecondInfoForWrite(void* context, cmcCloneResult* resul
     PackWrite(flows.host_.Voice(), flows.host_.Document(), flows.ends_, flows.chosen_, flows.ranges_, flows.packed_);
     flows.manager_.SetImageSize(flows.packed_.GetSize());
     bool started = flows.manager_.Write(flows.packed_, flows.ranges_.data(), &indVoiceClone::afterWrite, &flows,
-                                        indCloneMan::Phase::Write);
+                                        indCloneMan::Phase::VoiceWrite);
     // The driver keeps its own copy; a second one of up to the whole sound memory is not needed.
     flows.packed_.SetSize(0);
     if (!started)
@@ -204,7 +212,7 @@ void indVoiceClone::afterWrite(void* context, cmcCloneResult* result)
 {
     indVoiceClone& flows = self(context);
     if (result->code != indCloneMan::CodeOk)
-        return flows.finish(Outcome::CloneFailed);
+        return flows.finish(outcomeOf(*result));
     flows.host_.WriteDone();
     platform::showMessage(GTextBlock("GI_Mess_CloneWrite_Succeeded"), title(), platform::Icon::Information);
     flows.finish(Outcome::Done);

@@ -47,6 +47,12 @@ public:
     // False when nothing started (busy, the save questions cancelled, port refused).
     bool Read();
     bool Write();
+    // Stops the transfer of tracks at once, without the question that the Cloning window's
+    // Cancel button asks before a write is left incomplete (the manager's RequestCancel). A
+    // cancelled read changes nothing; both end as Outcome::Cancelled. False when no transfer
+    // of this command runs.
+    bool Cancel();
+    [[nodiscard]] bool IsRunning() const { return running_; }
 
     // The list of the last read or write.
     [[nodiscard]] const std::vector<cmcCloneRange>& Ranges() const { return ranges_; }

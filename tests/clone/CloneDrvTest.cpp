@@ -490,3 +490,55 @@ TEST_F(CloneDrvTest, ScriptWithAPortThatFailsEndsWithCode2)
     EXPECT_EQ(code_, 2);
     EXPECT_TRUE(device_->writes.empty());
 }
+
+TEST_F(CloneDrvTest, AbortEndsAReadWithItsClosingRequestAndAWriteBetweenFrames)
+{
+    EXPECT_FALSE(drv_->Abort()) << "nothing runs";
+
+    // A read in the middle of its data: the closing request follows at once.
+    const cmcCloneRange range[] = {{0x0000, 0x0FFF}, {1, 0}};
+    drv_->SetImageSize(0x1000);
+    ASSERT_TRUE(drv_->StartRead(range, &Done, this));
+    for (int i = 0; i < 2000 && drv_->DataByteCount() == 0; ++i)
+        timers_.advance(1);
+    ASSERT_GT(drv_->DataByteCount(), 0u);
+    ASSERT_LT(drv_->DataByteCount(), 0x1000u);
+    ASSERT_TRUE(drv_->Abort());
+    Run();
+    EXPECT_EQ(code_, 18);
+    EXPECT_FALSE(openAtCallback_);
+    std::vector<Bytes> requests = HostFrames(0xE2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1], Cat({HexBytes("FEFE EE EF E2 2699 0000"), Ascii(std::string(16, 'F')), {0xFD}}));
+
+    // A write in the middle of its data: whole frames only, and no end-of-data frame, so the
+    // receiver cannot take it for complete.
+    device_->frames.clear();
+    calls_ = 0;
+    cmcEeprom image;
+    image.SetSize(0x1000);
+    image.Fill(0x5A);
+    ASSERT_TRUE(drv_->StartWrite(image, range, &Done, this));
+    for (int i = 0; i < 2000 && drv_->FrameCount() < 10; ++i)
+        timers_.advance(1);
+    ASSERT_TRUE(drv_->Abort());
+    EXPECT_FALSE(drv_->Abort()) << "already ending";
+    Run();
+    EXPECT_EQ(code_, 18);
+    EXPECT_TRUE(HostFrames(0xE5).empty());
+    std::vector<Bytes> data = HostFrames(0xE4);
+    ASSERT_GE(data.size(), 10u);
+    ASSERT_LT(data.size(), 128u);
+    for (const Bytes& f : data)
+        EXPECT_EQ(f.size(), 82u);
+
+    // Once the end-of-data frame is out, the write's outcome is the receiver's to tell.
+    calls_ = 0;
+    receiver_->e6Delay = 500;
+    ASSERT_TRUE(drv_->StartWrite(image, range, &Done, this));
+    for (int i = 0; i < 20000 && drv_->GetState() != cmcCloneDrv::StAwaitE6; ++i)
+        timers_.advance(1);
+    EXPECT_FALSE(drv_->Abort());
+    Run();
+    EXPECT_EQ(code_, 0);
+}

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <regex>
+
 using namespace clonetest;
 
 namespace {
@@ -22,10 +25,11 @@ namespace {
 class RecordingProgress final : public cmcCloneProgress {
 public:
     explicit RecordingProgress(std::vector<std::string>& log) : log_(log) {}
-    void Open(const std::string& caption, const std::string& phase) override
+    void Open(const std::string& caption, const std::string& phase, const Options& opened) override
     {
         log_.push_back("open " + caption + ": " + phase);
         shown = true;
+        options = opened;
     }
     void Update(const State& state) override { states.push_back(state); }
     void Close() override
@@ -34,6 +38,7 @@ public:
         shown = false;
     }
     bool shown = false;
+    Options options;
     std::vector<State> states;
 
 private:
@@ -52,7 +57,11 @@ protected:
         previous_ = platform::setMessageHandler([this](const platform::MessageRequest& box) {
             boxes_.push_back(box);
             log_.push_back("box");
-            return platform::Answer::Ok;
+            if (answers_.empty())
+                return platform::Answer::Ok;
+            platform::Answer answer = answers_.front();
+            answers_.pop_front();
+            return answer;
         });
         auto device = std::make_unique<ScriptedDevice>();
         device_ = device.get();
@@ -102,6 +111,7 @@ protected:
     std::vector<std::string> log_;
     RecordingProgress progress_;
     std::vector<platform::MessageRequest> boxes_;
+    std::deque<platform::Answer> answers_;
     platform::MessageHandler previous_;
     testsupport::ScopedTexts texts_;
     ScriptedDevice* device_ = nullptr;
@@ -263,6 +273,66 @@ TEST_F(CloneManTest, TheBarFillsThirtyThreeParts)
     EXPECT_EQ(progress_.states.back().total, 0x1000u);
     for (size_t i = 1; i < progress_.states.size(); ++i)
         EXPECT_GE(progress_.states[i].filled, progress_.states[i - 1].filled);
+}
+
+TEST_F(CloneManTest, VoiceTransfersShowTheTimeRemainingAndOnlyTheyMayBeCancelled)
+{
+    // A memory read: no time, no Cancel.
+    static const cmcCloneRange map[] = {{0x0000, 0x00FF}, {1, 0}};
+    man_->SetImageSize(0x100);
+    ASSERT_TRUE(man_->Read(map, &Finished, this));
+    EXPECT_FALSE(progress_.options.timed);
+    EXPECT_FALSE(progress_.options.cancel);
+    EXPECT_FALSE(man_->CanCancel());
+    EXPECT_FALSE(man_->Cancel());
+    Run();
+    EXPECT_EQ(code_, 0);
+    for (const auto& s : progress_.states)
+        EXPECT_EQ(s.remaining, "");
+
+    // A voice write of 32 KiB: about two seconds at five frames per tick.
+    static const cmcCloneRange voice[] = {{0x10000000, 0x10007FFF}, {1, 0}};
+    cmcEeprom image;
+    image.SetSize(0x8000);
+    man_->SetImageSize(0x8000);
+    progress_.states.clear();
+    ASSERT_TRUE(man_->Write(image, voice, &Finished, this, indCloneMan::Phase::VoiceWrite));
+    EXPECT_EQ(log_.back(), "open Cloning: Writing sound data to the receiver");
+    EXPECT_TRUE(progress_.options.timed);
+    ASSERT_TRUE(progress_.options.cancel);
+    EXPECT_EQ(progress_.states.back().remaining, "Time remaining: estimating...");
+    for (int i = 0; i < 20000 && man_->Progress().done < 0x4000; ++i)
+        timers_.advance(1);
+    timers_.advance(30);
+    // Half done after a bit more than a second of data: about as long again to go.
+    std::smatch time;
+    std::string remaining = progress_.states.back().remaining;
+    ASSERT_TRUE(std::regex_match(remaining, time, std::regex("Time remaining: 0:00:0([0-9])"))) << remaining;
+    EXPECT_GE(std::stoi(time[1]), 1);
+    EXPECT_LE(std::stoi(time[1]), 2);
+
+    // The Cancel button asks first; "Cancel" lets the write go on, "OK" stops it between frames.
+    boxes_.clear();
+    answers_ = {platform::Answer::Cancel};
+    EXPECT_FALSE(progress_.options.cancel());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "Stop writing to the receiver?\nThe receiver's sound memory will be left incomplete.");
+    EXPECT_EQ(boxes_[0].buttons, platform::Buttons::OkCancel);
+    EXPECT_EQ(boxes_[0].defaultButton, platform::Answer::Cancel);
+    timers_.advance(100);
+    EXPECT_TRUE(man_->IsBusy());
+    answers_ = {platform::Answer::Ok};
+    log_.clear();
+    EXPECT_TRUE(progress_.options.cancel());
+    Run();
+    EXPECT_EQ(log_, (std::vector<std::string>{"box", "38", "close", "37:0", "finish 18"})) << "no error message";
+    EXPECT_TRUE(receiver_->writeEnd.empty()) << "no end-of-data frame";
+    EXPECT_FALSE(man_->CanCancel());
+
+    // Afterwards the port opens again as usual.
+    ASSERT_TRUE(man_->Information(&Finished, this));
+    Run();
+    EXPECT_EQ(code_, 0);
 }
 
 TEST_F(CloneManTest, APortThatCannotBeOpenedIsNamedWithTheReason)

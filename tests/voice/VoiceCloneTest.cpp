@@ -286,8 +286,26 @@ TEST_F(VoiceCloneTest, ACancelledOrFailedReadChangesNothing)
     receiver_->bendData = [](int index, const std::string&) { return std::optional<std::string>(""); };
     ASSERT_TRUE(voiceFlows_->Read());
     Run();
-    EXPECT_EQ(host_.outcomes, (std::vector<Outcome>{Outcome::Cancelled, Outcome::CloneFailed}));
+    // Cancelled in the middle of the sound data: no message, and the receiver was told to stop.
+    for (int i = 0; i < 5; ++i)
+        answers_.push_back(platform::Answer::No);
+    host_.choice = {0, 1, 2, 3, 4};
+    receiver_->bendData = nullptr;
+    EXPECT_FALSE(voiceFlows_->Cancel()) << "nothing runs";
+    ASSERT_TRUE(voiceFlows_->Read());
+    for (int i = 0; i < 5000 && man_->Progress().done == 0; ++i)
+        timers_.advance(1);
+    ASSERT_TRUE(man_->CanCancel());
+    size_t boxes = boxes_.size();
+    EXPECT_TRUE(voiceFlows_->Cancel());
+    Run();
+    EXPECT_EQ(boxes_.size(), boxes);
+    EXPECT_EQ(device_->frames.back().bytes.at(4), 0xE2);
+    EXPECT_EQ(device_->frames.back().bytes.at(9), 'F') << "the closing request";
+
+    EXPECT_EQ(host_.outcomes, (std::vector<Outcome>{Outcome::Cancelled, Outcome::CloneFailed, Outcome::Cancelled}));
     EXPECT_EQ(host_.voice.Image().GetByte(0), 0x42);
+    EXPECT_EQ(host_.voice.Image().GetByte(1), 0xFF);
     EXPECT_EQ(VoiceTrackCount(host_.document), 5);
     EXPECT_EQ(host_.voice.Slots()[0].quality, 255);
     ExpectHandlerRestored();

@@ -128,7 +128,11 @@ void RxReceiver::handle(const std::vector<uint8_t>& f, std::vector<Output>& out)
         uint32_t first = uint32_t(pair[0]) << 24 | uint32_t(pair[1]) << 16 | uint32_t(pair[2]) << 8 | pair[3];
         uint32_t last = uint32_t(pair[4]) << 24 | uint32_t(pair[5]) << 16 | uint32_t(pair[6]) << 8 | pair[7];
         if (first == 0xFFFFFFFFu && last == 0xFFFFFFFFu) {
+            // Also what a cancelled read sends: data still on its way is not sent.
             say("read finished");
+            Output stop;
+            stop.stopSending = true;
+            out.push_back(std::move(stop));
             break;
         }
         answerRead(first, last, out);

@@ -44,6 +44,7 @@ public:
         uint32_t delayMs = 0;     // wait this long before the first byte
         bool split = false;       // send in many small writes
         bool hangUpAfter = false; // close the line once these bytes are out
+        bool stopSending = false; // drop what is still waiting to be sent, then these bytes
     };
 
     RxReceiver(RxMemory& memory, RxIdentity identity, RxFault fault, int faultAt);

@@ -341,6 +341,13 @@ int main(int argc, char** argv)
     bool hangUp = false;
 
     auto enqueue = [&](const RxReceiver::Output& o) {
+        if (o.stopSending) {
+            if (!queue.empty())
+                logLine("stopped sending");
+            queue.clear();
+        }
+        if (o.bytes.empty())
+            return;
         int64_t delay = int64_t(o.delayMs) * 1'000'000;
         if (!o.split) {
             queue.push_back({o.bytes, 0, delay, -1, o.hangUpAfter});

@@ -1,0 +1,231 @@
+// Voice tracks end to end: the desktop program's main object, its clone manager and the Cloning
+// window with the voice flows, and pelrun-cli, against pelrun-rxsim at the line speed.
+#include "app/CloneProgressWindow.h"
+#include "app/MainForm.h"
+#include "base/Environ.h"
+#include "base/cmcEvMan.h"
+#include "base/indEnviron.h"
+#include "cells/VoiceTrack.h"
+#include "cells/indActiveCell.h"
+#include "platform/DataFolder.h"
+#include "platform/SettingsStore.h"
+#include "shell/indMain.h"
+#include "tests/clone/Simulator.h"
+#include "tests/support/Responder.h"
+#include "tests/support/TempSettings.h"
+#include "tests/support/Texts.h"
+#include "voice/indIcfFile.h"
+#include "voice/indVoiceClone.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+using clonetest::Simulator;
+using Outcome = indVoiceCloneHost::Outcome;
+
+namespace {
+
+constexpr int kPort = 7;
+
+// The byte a track's pattern holds at an offset; tracks differ by their seed.
+uint8_t patternByte(int seed, int32_t offset) { return uint8_t(seed * 37 + offset * 11 + offset / 512); }
+
+// A sound data file of so many sectors, as the program saves one.
+std::string trackFile(const std::string& name, int sectors, uint8_t quality, int seed)
+{
+    std::string path = testsupport::TempRoot() + "/" + name;
+    cmcEeprom track;
+    track.SetSize(sectors * 512);
+    for (int32_t a = 0; a < track.GetSize(); ++a)
+        track.SetByte(a, patternByte(seed, a));
+    EXPECT_EQ(indIcfFile().Save(path, track, 0, track.GetSize() - 1, quality), 0);
+    return path;
+}
+
+// The desktop program's part in the voice flows, as far as these tests need it.
+class TrackHost final : public indVoiceCloneHost {
+public:
+    explicit TrackHost(cmcEeprom& document) : document_(document) {}
+    cmcEeprom& Document() override { return document_; }
+    indVoiceMemory& Voice() override { return voice; }
+    std::vector<int> ChooseTracks(Selection, int tracks) override
+    {
+        offered = tracks;
+        return choice;
+    }
+    bool SaveTrack(int) override { return false; }
+    void Finished(Command, Outcome o) override { outcome = o; }
+
+    indVoiceMemory voice;
+    std::vector<int> choice;
+    int offered = -1;
+    std::optional<Outcome> outcome;
+
+private:
+    cmcEeprom& document_;
+};
+
+class VoiceEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::ClearSettings();
+        QDir(QString::fromStdString(platform::dataFolder())).removeRecursively();
+        events_ = std::make_unique<cmcEvMan>();
+        SetEvMan(events_.get());
+        environ_ = std::make_unique<indEnviron>("Ferx Pelrun Voice End To End Test", "", std::vector<std::string>{},
+                                                [] { return indEnviron::ScreenSize{1280, 800}; });
+        SetEnviron(environ_.get());
+        environ_->Destination = 2;
+        environ_->ComPort = kPort;
+    }
+    void TearDown() override
+    {
+        flows_.reset();
+        host_.reset();
+        form_.reset();
+        main_.reset();
+        SetActiveCellFactory({});
+        environ_->ValidMarker = 0;
+        SetEnviron(nullptr);
+        environ_.reset();
+        SetEvMan(nullptr);
+        events_.reset();
+        QDir(QString::fromStdString(platform::dataFolder())).removeRecursively();
+    }
+
+    void StartProgram()
+    {
+        main_ = std::make_unique<indMain>();
+        InstallProgramActiveCell(*environ_, [this] { return main_->ReceiverComment(); });
+        form_ = std::make_unique<MainForm>(*environ_, main_.get());
+        form_->show();
+        host_ = std::make_unique<TrackHost>(main_->CurrentImage());
+        flows_ = std::make_unique<indVoiceClone>(main_->CloneManager(), *host_);
+        QCoreApplication::processEvents();
+    }
+
+    // Turns the event loop until the voice command has ended.
+    void Finish()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!host_->outcome && t.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_TRUE(host_->outcome) << "the command did not end";
+        EXPECT_FALSE(main_->CloneManager().IsBusy());
+        QCoreApplication::processEvents();
+    }
+
+    std::string lastText() const { return responder_.Boxes().empty() ? "" : responder_.Boxes().back().text; }
+
+    testsupport::ScopedTexts texts_;
+    testsupport::Responder responder_;
+    std::unique_ptr<cmcEvMan> events_;
+    std::unique_ptr<indEnviron> environ_;
+    std::unique_ptr<indMain> main_;
+    std::unique_ptr<MainForm> form_;
+    std::unique_ptr<TrackHost> host_;
+    std::unique_ptr<indVoiceClone> flows_;
+};
+
+void doneWithRaw(void* context, cmcCloneResult* r) { *static_cast<int*>(context) = r->code; }
+
+} // namespace
+
+TEST_F(VoiceEndToEnd, TwoTracksOutACancelledReadThatChangesNothingAndTheMemoryReadStillTestsTheTag)
+{
+    // A slow line, so that the read lasts long enough to be cancelled from its window.
+    auto slow = std::make_unique<Simulator>(kPort, QStringList{"--reset", "--destination", "2", "--baud", "115200"});
+    ASSERT_FALSE(slow->Path().empty()) << slow->Log().toStdString();
+    StartProgram();
+
+    // Two tracks of 8 and 12 sectors from their files, written to the receiver.
+    std::vector<std::string> files = {trackFile("e2e-a.icw", 8, 1, 1), trackFile("e2e-b.icw", 12, 2, 2)};
+    ASSERT_EQ(host_->voice.LoadFiles(files), 0);
+    host_->voice.ApplyDirectory(main_->CurrentImage());
+    host_->choice = {0, 1};
+    ASSERT_TRUE(flows_->Write());
+    Finish();
+    ASSERT_EQ(*host_->outcome, Outcome::Done) << lastText();
+    EXPECT_EQ(responder_.Boxes().front().text, "Write to receiver. Are you sure?");
+    EXPECT_EQ(lastText(), "Cloning is  succeeded.\n\nTurn the receiver power off and on to use\n"
+                          "the receiver under its new conditions.");
+
+    // Read both back, and cancel in the middle with the Cloning window's button.
+    // The tracks came from files, so no save question comes first.
+    host_->voice.Image().Fill(0xFF);
+    host_->voice.Image().SetByte(0, 0x42);
+    cmcEeprom before;
+    before.Assign(main_->CurrentImage());
+    size_t boxes = responder_.Boxes().size();
+    host_->outcome.reset();
+    ASSERT_TRUE(flows_->Read());
+    CloneProgressWindow* window = form_->ProgressWindow();
+    QElapsedTimer t;
+    t.start();
+    while (main_->CloneManager().Progress().done < 512 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->PhaseLabel()->text(), "Reading sound data from the receiver");
+    EXPECT_EQ(window->RemainingLabel()->text(), "Time remaining: estimating...");
+    ASSERT_TRUE(window->CancelButton()->isVisible());
+    EXPECT_EQ(window->CancelButton()->text(), "Cancel");
+    EXPECT_GT(main_->CloneManager().Progress().done, 0u);
+    EXPECT_LT(main_->CloneManager().Progress().done, 20u * 512);
+    window->CancelButton()->click();
+    Finish();
+    EXPECT_EQ(*host_->outcome, Outcome::Cancelled);
+    EXPECT_EQ(responder_.Boxes().size(), boxes) << "a read is cancelled without a question or a message";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(form_->isEnabled());
+    EXPECT_TRUE(main_->CurrentImage().IsSame(before));
+    EXPECT_EQ(host_->voice.Image().GetByte(0), 0x42);
+    EXPECT_EQ(host_->voice.Image().GetByte(1), 0xFF);
+    EXPECT_EQ(host_->voice.Slots()[0].size, 8u * 512) << "the slots as they were";
+
+    // The same memory at the full line speed from here on.
+    slow.reset();
+    Simulator sim(kPort, {"--destination", "2"});
+    ASSERT_FALSE(sim.Path().empty());
+    platform::SettingsStore(platform::SettingsStore::Scope::User).writeString("Ports", "COM7", sim.Path());
+
+    // The next read takes track 2 alone, from sector 0 here.
+    host_->choice = {1};
+    host_->outcome.reset();
+    ASSERT_TRUE(flows_->Read());
+    Finish();
+    ASSERT_EQ(*host_->outcome, Outcome::Done) << lastText();
+    EXPECT_EQ(host_->offered, 2);
+    for (int32_t a = 0; a < 12 * 512; ++a)
+        ASSERT_EQ(host_->voice.Image().GetByte(a), patternByte(2, a)) << a;
+    EXPECT_EQ(host_->voice.Image().GetByte(12 * 512), 0xFF);
+    EXPECT_EQ(VoiceTrackCount(main_->CurrentImage()), 1);
+    EXPECT_EQ(VoiceTrackQuality(main_->CurrentImage(), 0), 2);
+
+    // A memory read afterwards still refuses an image without the clone format tag.
+    const cmcCloneRange tag[] = {{0x7730, 0x773F}, {1, 0}};
+    cmcEeprom blank;
+    blank.SetSize(16);
+    int rawCode = -1;
+    main_->CloneManager().SetImageSize(16);
+    ASSERT_TRUE(main_->CloneManager().Write(blank, tag, &doneWithRaw, &rawCode));
+    for (t.restart(); main_->CloneManager().IsBusy() && t.elapsed() < 10000;)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(rawCode, 0);
+    before.Assign(main_->CurrentImage());
+    responder_.Queue(platform::Answer::No); // the unsaved document
+    main_->Run(cmcMainOps::Command::CloneRead, 0);
+    for (t.restart(); main_->CloneManager().IsBusy() && t.elapsed() < 10000;)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(lastText(), "Illegal data.\n\nCheck the following:\n - The COM port settings.\n"
+                          " - Cloning cable connections.\n - Receiver power is ON.");
+    EXPECT_TRUE(main_->CurrentImage().IsSame(before));
+}
