@@ -5,6 +5,7 @@
 #include "app/HelpWindow.h"
 #include "app/Icons.h"
 #include "app/QtFileDialogs.h"
+#include "app/QtVoiceDialogs.h"
 #include "app/QtPrintServices.h"
 #include "markup/FormFont.h"
 #include "platform/TextCodec.h"
@@ -69,6 +70,8 @@ MainForm::MainForm(indEnviron& environ, cuiMain* controller, QWidget* parent)
         });
         fileDialogs_ = std::make_unique<QtFileDialogs>(this);
         controller->SetFileDialogs(fileDialogs_.get());
+        voiceDialogs_ = std::make_unique<QtVoiceDialogs>(this);
+        controller->SetVoiceDialogs(voiceDialogs_.get());
         printServices_ = std::make_unique<QtPrintServices>(this);
         controller->SetPrintServices(printServices_.get());
         progress_ = new CloneProgressWindow(this);

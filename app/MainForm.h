@@ -17,6 +17,7 @@ class QSplitter;
 class QToolBar;
 class QVBoxLayout;
 class QtFileDialogs;
+class QtVoiceDialogs;
 class QtPrintServices;
 class QtImageList;
 class QtMenuPort;
@@ -116,5 +117,6 @@ private:
     HelpWindow* help_ = nullptr;
     CloneProgressWindow* progress_ = nullptr;
     std::unique_ptr<QtFileDialogs> fileDialogs_;
+    std::unique_ptr<QtVoiceDialogs> voiceDialogs_;
     std::unique_ptr<QtPrintServices> printServices_;
 };

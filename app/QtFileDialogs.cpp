@@ -53,6 +53,19 @@ std::optional<std::string> QtFileDialogs::AskOpenFile(const Request& request)
     return run(dialog);
 }
 
+std::vector<std::string> QtFileDialogs::AskOpenFiles(const Request& request)
+{
+    QFileDialog dialog(owner_);
+    configure(dialog, request);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    std::vector<std::string> files;
+    if (dialog.exec() == QDialog::Accepted)
+        for (const QString& file : dialog.selectedFiles())
+            files.push_back(QFile::encodeName(file).toStdString());
+    return files;
+}
+
 std::optional<std::string> QtFileDialogs::AskSaveFile(const Request& request)
 {
     QFileDialog dialog(owner_);

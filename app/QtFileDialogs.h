@@ -14,6 +14,7 @@ public:
 
     [[nodiscard]] std::optional<std::string> AskOpenFile(const Request& request) override;
     [[nodiscard]] std::optional<std::string> AskSaveFile(const Request& request) override;
+    [[nodiscard]] std::vector<std::string> AskOpenFiles(const Request& request) override;
     void SetBusy(bool busy) override;
 
     // The overlay's filter ("Data files (*.icf)|*.icf|All files (*.*)|*.*": description and

@@ -57,7 +57,9 @@ private:
         MainSlot()
         {
             SetMain(&object);
-            InstallProgramActiveCell(Environ(), [] { return Main().ReceiverComment(); });
+            InstallProgramActiveCell(
+                Environ(), [] { return Main().ReceiverComment(); },
+                [](int track) { return Main().Voice().TrackName(track); });
         }
         ~MainSlot()
         {

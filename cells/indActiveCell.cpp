@@ -1293,11 +1293,13 @@ void InstallActiveCell(indActiveCell::Services services)
     SetActiveCellFactory([services] { return std::make_unique<indActiveCell>(services); });
 }
 
-void InstallProgramActiveCell(const indEnviron& settings, std::function<std::string()> receiverComment)
+void InstallProgramActiveCell(const indEnviron& settings, std::function<std::string()> receiverComment,
+                              std::function<std::string(int track)> trackName)
 {
     indActiveCell::Services services;
     services.settings = &settings;
     services.receiverComment = std::move(receiverComment);
+    services.trackName = std::move(trackName);
     InstallActiveCell(services);
 }
 

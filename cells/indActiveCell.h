@@ -116,8 +116,9 @@ private:
 // Makes indActiveCell the cell logic of every sheet built from now on.
 void InstallActiveCell(indActiveCell::Services services);
 // As the desktop program runs it: the installed main window, the program's settings and, when
-// given, the comment of the receiver information read last.
-void InstallProgramActiveCell(const indEnviron& settings, std::function<std::string()> receiverComment = {});
+// given, the comment of the receiver information read last and the file names of the voice tracks.
+void InstallProgramActiveCell(const indEnviron& settings, std::function<std::string()> receiverComment = {},
+                              std::function<std::string(int track)> trackName = {});
 
 // The text of a refusal, from "GI_AppMess_Edit_Refused"; empty for None.
 [[nodiscard]] std::string EditRefusalText(EditRefusal refusal);

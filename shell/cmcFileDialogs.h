@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The open and save dialogs of the main form, and the busy cursor while a file is read or
 // written. The controller asks; the form's widget side answers. File and folder names are in
@@ -22,5 +23,11 @@ public:
     // existing files; save asks before it lets the user pick one that exists.
     [[nodiscard]] virtual std::optional<std::string> AskOpenFile(const Request& request) = 0;
     [[nodiscard]] virtual std::optional<std::string> AskSaveFile(const Request& request) = 0;
+    // Open offering several existing files at once; none when the user cancels.
+    [[nodiscard]] virtual std::vector<std::string> AskOpenFiles(const Request& request)
+    {
+        std::optional<std::string> file = AskOpenFile(request);
+        return file ? std::vector<std::string>{*file} : std::vector<std::string>{};
+    }
     virtual void SetBusy(bool busy) = 0;
 };

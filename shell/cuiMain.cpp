@@ -465,6 +465,11 @@ bool cuiMain::IsAvailable(Command command) const
     case Command::CloneWrite:
     case Command::CloneInfo:
         return form_ != nullptr && HasCloneCommands() && !cloneMan_->IsBusy();
+    case Command::FileOpenSoundData:
+    case Command::FileSaveSoundData:
+    case Command::CloneReadSoundData:
+    case Command::CloneWriteSoundData:
+        return form_ != nullptr && HasVoiceCommands() && !cloneMan_->IsBusy();
     default:
         return false;
     }
@@ -545,6 +550,18 @@ void cuiMain::Run(Command command, int32_t argument)
         break;
     case Command::CloneInfo:
         EvMan().Send(EvCloneInfo);
+        break;
+    case Command::FileOpenSoundData:
+        OpenSoundData();
+        break;
+    case Command::FileSaveSoundData:
+        SaveSoundData();
+        break;
+    case Command::CloneReadSoundData:
+        CloneReadSoundData();
+        break;
+    case Command::CloneWriteSoundData:
+        CloneWriteSoundData();
         break;
     case Command::OptionBackup:
         Environ().SetBackupOn(!Environ().BackupOn());
@@ -691,6 +708,7 @@ void cuiMain::FormClosed()
         form_->DestroyTree();
     form_ = nullptr;
     dialogs_ = nullptr;
+    voiceDialogs_ = nullptr;
     cloneMan_->SetProgressWindow(nullptr);
 }
 

@@ -29,6 +29,7 @@ class cuiSheet;
 class cuiToolBar;
 class cuiTree;
 class cmcFileDialogs;
+class cmcVoiceDialogs;
 class cmcPrintServices;
 class indBankIndex;
 struct cmcEvent;
@@ -108,6 +109,10 @@ public:
 
     // The form's file dialogs (not owned; the form forgets them when it closes).
     void SetFileDialogs(cmcFileDialogs* dialogs) { dialogs_ = dialogs; }
+    [[nodiscard]] cmcFileDialogs* FileDialogs() const { return dialogs_; }
+    // The form's voice memory dialogs (not owned, as the file dialogs).
+    void SetVoiceDialogs(cmcVoiceDialogs* dialogs) { voiceDialogs_ = dialogs; }
+    [[nodiscard]] cmcVoiceDialogs* VoiceDialogs() const { return voiceDialogs_; }
     // The form's printer, preview and progress dialogs (not owned, as the file dialogs).
     void SetPrintServices(cmcPrintServices* services) { printServices_ = services; }
 
@@ -149,6 +154,8 @@ public:
     // The file name, or for an untitled document "Untitled" in the current folder.
     [[nodiscard]] std::string DisplayName() const;
     [[nodiscard]] const std::string& CurrentFolder() const { return currentFolder_; }
+    // Where the file dialogs start from now on, kept as the "Current Directory" setting.
+    void SetCurrentFolder(const std::string& folder);
 
     // cmcMainOps
     [[nodiscard]] cmcEeprom& CurrentImage() override { return current_; }
@@ -196,13 +203,18 @@ protected:
     // for a style without a sheet kind of its own, which gets the plain call sheet.
     [[nodiscard]] virtual std::unique_ptr<cuiSheet> CreateSheet(const std::string& style, cmcSheetHost& host,
                                                                 const std::string& key, const cmcImageList* marks);
-    // Voice memory has its own save question and is emptied by New; the receiver's voice part
-    // answers here once it exists.
     // Preset TV channel tables: the receiver's own; none in the generic controller.
     [[nodiscard]] virtual bool HasPresetTvTables() const { return false; }
     virtual void LoadPresetTv(int32_t) {}
+    // Voice memory, the receiver's own: its save question before the document or the program
+    // goes, New emptying it, and the commands of the Voice menu.
     virtual platform::Answer QueryVoiceSave() { return platform::Answer::Yes; }
     virtual void ClearVoiceMemory() {}
+    [[nodiscard]] virtual bool HasVoiceCommands() const { return false; }
+    virtual void OpenSoundData() {}
+    virtual void SaveSoundData() {}
+    virtual void CloneReadSoundData() {}
+    virtual void CloneWriteSoundData() {}
     // What the root node of the tree is called; empty keeps the definition's caption.
     [[nodiscard]] virtual std::string ReceiverName() const { return {}; }
     // The size the memory map and the program's own areas need; checked once the window exists.
@@ -275,6 +287,7 @@ private:
     std::string fileName_;
     std::string currentFolder_;
     cmcFileDialogs* dialogs_ = nullptr;
+    cmcVoiceDialogs* voiceDialogs_ = nullptr;
     cmcPrintServices* printServices_ = nullptr;
     // The print state while printing: the device, the printer over it with the margins, the
     // cancel flag and the page count, what is printed and the next tree node.

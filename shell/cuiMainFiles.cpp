@@ -2,22 +2,20 @@
 // modified flag, the title and the folder the file dialogs start in.
 #include "shell/cuiMain.h"
 
+#include "base/Environ.h"
+#include "base/cmcEvMan.h"
+#include "base/indEnviron.h"
+#include "cells/ChannelCsv.h"
+#include "cells/ReceiverSheets.h"
 #include "image/CloneMap.h"
 #include "image/cmcIcfFile.h"
 #include "markup/cuiMenu.h"
+#include "markup/cuiSheet.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
-#include "base/Environ.h"
-#include "base/cmcEvMan.h"
+#include "shell/BusyCursor.h"
 #include "shell/cmcFileDialogs.h"
-#include "cells/ChannelCsv.h"
-#include "cells/ReceiverSheets.h"
 #include "shell/indMain.h"
-#include "platform/MessageBox.h"
-#include "markup/cuiSheet.h"
-
-#include <algorithm>
-#include "base/indEnviron.h"
 #include "text/cmcGTex.h"
 
 #include <QFile>
@@ -27,26 +25,6 @@
 #include <filesystem>
 
 namespace {
-
-// The hourglass while a file is read or written.
-class BusyCursor {
-public:
-    explicit BusyCursor(cmcFileDialogs* dialogs) : dialogs_(dialogs)
-    {
-        if (dialogs_)
-            dialogs_->SetBusy(true);
-    }
-    ~BusyCursor()
-    {
-        if (dialogs_)
-            dialogs_->SetBusy(false);
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    cmcFileDialogs* dialogs_;
-};
 
 std::string filePart(const std::string& path)
 {
@@ -103,10 +81,15 @@ void cuiMain::initialFolder()
     }
 }
 
+void cuiMain::SetCurrentFolder(const std::string& folder)
+{
+    currentFolder_ = folder;
+    Environ().CurrentDirectory = currentFolder_;
+}
+
 void cuiMain::becomeFile(const std::string& fileName)
 {
-    currentFolder_ = folderPart(fileName);
-    Environ().CurrentDirectory = currentFolder_;
+    SetCurrentFolder(folderPart(fileName));
     Environ().Recent.AddToFront(fileName);
     fileName_ = fileName;
 }

@@ -6,6 +6,7 @@
 #include "cells/NewDocument.h"
 #include "cells/ReceiverSheets.h"
 #include "cells/TvPresets.h"
+#include "cells/VoiceTrack.h"
 #include "cells/indDestination.h"
 #include "image/CloneMap.h"
 #include "image/cmcIcfFile.h"
@@ -33,12 +34,16 @@ constexpr int32_t kAutoWriteCategory = 4; // CT_AmwCh
 constexpr int32_t kTvCategory = 5;        // CT_TvCh
 } // namespace
 
-indMain::indMain() : cuiMain(kImageSize), memoryClone_(CloneManager(), *this)
+indMain::indMain() : cuiMain(kImageSize), memoryClone_(CloneManager(), *this), voice_(*this, CloneManager())
 {
     InitConstants();
-    // The bank link index follows from the channels; it is rebuilt after an undo or redo.
+    // The bank link index follows from the channels; it is rebuilt after an undo or redo. The
+    // voice track table follows the voice memory, which undo does not touch.
     IgnoreInHistory(imagemap::kBankLinkIndex,
                     imagemap::kBankLinkIndex + imagemap::kBankCount * imagemap::kSlotsPerBank * 2 - 1);
+    IgnoreInHistory(voicetrack::kTrackCountAddress,
+                    imagemap::kVoiceTrackTable + 3 * imagemap::kVoiceTrackCount - 1);
+    IgnoreInHistory(voicetrack::kPresentAddress, voicetrack::kPresentAddress);
 }
 
 indMain::~indMain() = default;
@@ -186,8 +191,11 @@ bool indMain::VerifyAfterWrite() { return Environ().VerifyOn(); }
 
 void indMain::ApplyDestination(cmcEeprom& image)
 {
-    // Without voice memory loaded, the track table stays what the document holds.
-    ApplyDestinationFixUp(image, DefaultImage(), indDestination::FromSettings(), VoiceSlotsOf(image), &EvMan());
+    // The track table describes the voice memory the program holds, and nothing else: a table
+    // of tracks whose sound is not here would have a voice write send blank sound over the
+    // receiver's recordings.
+    ApplyDestinationFixUp(image, DefaultImage(), indDestination::FromSettings(), voice_.Memory().DirectorySlots(),
+                          &EvMan());
     EvMan().Send(EvImageReplaced);
 }
 

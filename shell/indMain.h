@@ -4,6 +4,7 @@
 #include "clone/indMemoryClone.h"
 #include "image/ReceiverModel.h"
 #include "shell/cuiMain.h"
+#include "shell/indVoiceCommands.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,8 @@ class cmcEvMan;
 // The receiver's main object: the main window controller with the receiver's model constants,
 // its new-document image, its sheet kinds, its name on the tree and its bank captions. It runs
 // the memory clone commands of the Clone menu, Initial Setup's information exchange included,
-// and keeps the receiver information they read.
+// and keeps the receiver information they read. It holds the voice memory and runs the commands
+// of the Voice menu.
 class indMain : public cuiMain, private indMemoryCloneHost {
 public:
     static constexpr uint8_t kEvReceiverOptions = 30;
@@ -62,6 +64,7 @@ public:
     [[nodiscard]] static std::vector<std::string> TreeSheetCalls();
 
     [[nodiscard]] indMemoryClone& MemoryClone() { return memoryClone_; }
+    [[nodiscard]] indVoiceCommands& Voice() { return voice_; }
     // The comment of the receiver information last read; empty before any.
     [[nodiscard]] std::string ReceiverComment() const;
 
@@ -80,6 +83,14 @@ protected:
     void CloneWrite() override { memoryClone_.Write(); }
     void CloneInformation() override { memoryClone_.Information(); }
 
+    platform::Answer QueryVoiceSave() override { return voice_.QuerySave(); }
+    void ClearVoiceMemory() override { voice_.Clear(); }
+    [[nodiscard]] bool HasVoiceCommands() const override { return true; }
+    void OpenSoundData() override { voice_.OpenSoundData(); }
+    void SaveSoundData() override { voice_.SaveSoundData(); }
+    void CloneReadSoundData() override { voice_.Read(); }
+    void CloneWriteSoundData() override { voice_.Write(); }
+
 private:
     // indMemoryCloneHost
     cmcEeprom& Document() override { return CurrentImage(); }
@@ -97,6 +108,7 @@ private:
     bool VerifyAfterWrite() override;
 
     indMemoryClone memoryClone_;
+    indVoiceCommands voice_;
 };
 
 // The receiver's main object of the running program: a plain pointer to an object that the

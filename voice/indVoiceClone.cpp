@@ -61,17 +61,17 @@ bool indVoiceClone::receiverEnds(const cmcCloneResult& result, VoiceEnds& ends) 
     return true;
 }
 
-bool indVoiceClone::offerUnsaved()
+bool indVoiceClone::OfferUnsaved(indVoiceCloneHost& host)
 {
     std::string question = GTextBlock("GI_Mess_Rec_Confirm_WriteFile");
-    for (int track : host_.Voice().UnsavedTracks(host_.Document())) {
+    for (int track : host.Voice().UnsavedTracks(host.Document())) {
         char text[256];
         std::snprintf(text, sizeof text, question.c_str(), track + 1);
         platform::Answer answer =
             platform::showMessage(text, title(), platform::Icon::Question, platform::Buttons::YesNoCancel);
         if (answer == platform::Answer::Cancel)
             return false;
-        if (answer == platform::Answer::Yes && !host_.SaveTrack(track))
+        if (answer == platform::Answer::Yes && !host.SaveTrack(track))
             return false;
     }
     return true;
@@ -81,7 +81,7 @@ bool indVoiceClone::offerUnsaved()
 
 bool indVoiceClone::Read()
 {
-    if (!begin(Command::Read) || !offerUnsaved())
+    if (!begin(Command::Read) || !OfferUnsaved(host_))
         return false;
     savedReadHandler_ = manager_.ReadHandler();
     running_ = true;

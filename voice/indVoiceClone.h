@@ -54,6 +54,10 @@ public:
     bool Cancel();
     [[nodiscard]] bool IsRunning() const { return running_; }
 
+    // Offers each track without a file for saving, in turn ("Save Track%d ?", Yes/No/Cancel):
+    // false when the user cancelled or a save failed or was cancelled.
+    static bool OfferUnsaved(indVoiceCloneHost& host);
+
     // The list of the last read or write.
     [[nodiscard]] const std::vector<cmcCloneRange>& Ranges() const { return ranges_; }
 
@@ -75,7 +79,6 @@ private:
     static void afterWrite(void* context, cmcCloneResult* result);
 
     bool begin(Command command);
-    bool offerUnsaved();
     bool receiverEnds(const cmcCloneResult& result, VoiceEnds& ends) const;
     void finish(Outcome outcome);
 

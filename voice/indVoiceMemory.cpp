@@ -1,6 +1,7 @@
 #include "voice/indVoiceMemory.h"
 
 #include "cells/ImageMap.h"
+#include "platform/TextCodec.h"
 #include "text/cmcGTex.h"
 #include "voice/indIcfFile.h"
 
@@ -26,13 +27,13 @@ void indVoiceMemory::Clear()
 
 std::vector<VoiceSlot> indVoiceMemory::DirectorySlots() const
 {
-    std::vector<VoiceSlot> slots;
+    std::vector<VoiceSlot> tracks;
     for (const indTrackSlot& slot : slots_) {
         if (slot.size == 0)
             break;
-        slots.push_back(VoiceSlot{slot.quality, slot.size});
+        tracks.push_back(VoiceSlot{slot.quality, slot.size});
     }
-    return slots;
+    return tracks;
 }
 
 void indVoiceMemory::ApplyDirectory(cmcEeprom& memory) const { WriteVoiceDirectory(memory, DirectorySlots()); }
@@ -105,6 +106,12 @@ std::string indVoiceMemory::DisplayName(const std::string& fileName)
     return std::filesystem::path(fileName).stem().string();
 }
 
+std::array<std::string, 4> indVoiceMemory::ColumnTexts(const indTrackSlot& slot)
+{
+    return {platform::fileNameToText(DisplayName(slot.name)), QualityText(slot.quality), TimeText(slot),
+            SizeText(slot.size)};
+}
+
 namespace voiceclone {
 
 VoiceEnds EndsOf(const cmcEeprom& memory)
@@ -170,11 +177,11 @@ std::vector<cmcCloneRange> WriteRanges(const VoiceEnds& ends, std::span<const in
 
 void CompactDirectory(cmcEeprom& memory, const VoiceEnds& ends, std::span<const int> chosen)
 {
-    std::vector<VoiceSlot> slots;
+    std::vector<VoiceSlot> kept;
     for (int t : chosen)
         if (uint32_t sectors = SectorCount(ends, t); sectors > 0)
-            slots.push_back(VoiceSlot{VoiceTrackQuality(memory, t), sectors * indIcfFile::kSectorSize});
-    WriteVoiceDirectory(memory, slots);
+            kept.push_back(VoiceSlot{VoiceTrackQuality(memory, t), sectors * indIcfFile::kSectorSize});
+    WriteVoiceDirectory(memory, kept);
 }
 
 } // namespace voiceclone

@@ -59,8 +59,11 @@ public:
     [[nodiscard]] static std::string QualityText(uint8_t quality);
     [[nodiscard]] static std::string TimeText(const indTrackSlot& slot);
     [[nodiscard]] static std::string SizeText(uint64_t bytes) { return GroupedNumber(bytes); }
-    // "Track3" for a slot without file: the base of the suggested file name.
+    // The file name without folder and extension, in the file system's encoding.
     [[nodiscard]] static std::string DisplayName(const std::string& fileName);
+    // The Name (file name without folder and extension), Quality, Time and Size columns of the
+    // track lists, as overlay text.
+    [[nodiscard]] static std::array<std::string, 4> ColumnTexts(const indTrackSlot& slot);
 
 private:
     cmcEeprom image_;

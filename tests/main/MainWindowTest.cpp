@@ -162,12 +162,13 @@ TEST_F(MainWindow, MenuBarHasTheEightMenusWithTheirEntriesShortcutsAndStates)
     EXPECT_NE(action({2, 0})->menu(), nullptr) << "Font Size opens a sub-menu";
     EXPECT_EQ(action({6, 0})->menu()->actions().size(), 18);
 
-    // What this window can do is enabled; voice commands wait for their part.
+    // What this window can do is enabled.
     EXPECT_TRUE(action({0, 0})->isEnabled());
     for (int item : {0, 1, 3})
         EXPECT_TRUE(action({4, item})->isEnabled()) << "Clone menu item " << item;
     EXPECT_TRUE(action({3, 0})->isEnabled()) << "COM Port > Setting...";
-    EXPECT_FALSE(action({5, 0})->isEnabled()) << "Voice";
+    for (int item : {0, 1, 3, 4})
+        EXPECT_TRUE(action({5, item})->isEnabled()) << "Voice menu item " << item;
     EXPECT_TRUE(action({6, 2})->isChecked()) << "Backup Before Write";
     EXPECT_TRUE(action({6, 3})->isChecked()) << "Verify After Write";
     EXPECT_TRUE(action({0, 15})->isEnabled());
@@ -181,13 +182,8 @@ TEST_F(MainWindow, MenuBarHasTheEightMenusWithTheirEntriesShortcutsAndStates)
     EXPECT_TRUE(action({0, 11})->isVisible() == false && !action({0, 11})->isEnabled());
     EXPECT_TRUE(action({0, 10})->isEnabled());
 
-    // The toolbar's file buttons work; its clone and voice buttons are disabled the same way.
-    for (const cuiToolBar::Button& button : main_->ToolBar()->Buttons()) {
-        if (!button.separator) {
-            std::string name = button.hint.substr(0, button.hint.find('\t'));
-            EXPECT_EQ(button.enabled, name.find("Voice") == std::string::npos) << name;
-        }
-    }
+    for (const cuiToolBar::Button& button : main_->ToolBar()->Buttons())
+        EXPECT_TRUE(button.separator || button.enabled) << button.hint;
     EXPECT_EQ(form_->windowTitle(), "Untitled - Pelrun");
 }
 
@@ -409,12 +405,8 @@ TEST_F(MainWindow, CommandsShowDisabledWhereTheyCanDoNothing)
             information = a;
     ASSERT_NE(information, nullptr);
     EXPECT_TRUE(information->isEnabled()) << "the clone commands work";
-    for (const cuiToolBar::Button& button : main_->ToolBar()->Buttons()) {
-        if (!button.separator) {
-            std::string name = button.hint.substr(0, button.hint.find('\t'));
-            EXPECT_EQ(button.enabled, name.find("Voice") == std::string::npos) << name;
-        }
-    }
+    for (const cuiToolBar::Button& button : main_->ToolBar()->Buttons())
+        EXPECT_TRUE(button.separator || button.enabled) << button.hint;
 
     selectNode(kHundred);
     advance(200);
