@@ -2,6 +2,7 @@
 // selection and file list dialogs on the offscreen platform, file dialogs answered from a
 // script, a scripted receiver with a small sound memory behind the serial port, the manual
 // clock, message boxes answered by the responder.
+#include "app/CloneProgressWindow.h"
 #include "app/MainForm.h"
 #include "base/Environ.h"
 #include "base/cmcEvMan.h"
@@ -523,6 +524,37 @@ TEST_F(VoiceCommands, WritingTracksTwoAndFourOfFivePutsThemBackToBackFromSectorZ
     EXPECT_TRUE(main_->CurrentImage().IsSame(before));
     EXPECT_TRUE(form_->isEnabled());
     EXPECT_TRUE(menuAction({5, 4})->isEnabled());
+}
+
+TEST_F(VoiceCommands, AWriteCancelledFromTheCloningWindowWarnsFirstAndEndsQuietly)
+{
+    LoadThroughTheFileList(FiveFiles());
+    whenShown<iuiTrackSelectDialog>([](iuiTrackSelectDialog& dialog) { dialog.OkButton()->click(); });
+    responder_.Queue(Answer::Ok);
+    writeSoundData();
+    CloneProgressWindow* window = form_->ProgressWindow();
+    for (int i = 0; i < 5000 && receiver_->written.size() < 4; ++i)
+        advance(1);
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->PhaseLabel()->text(), "Writing sound data to the receiver");
+    ASSERT_TRUE(window->CancelButton()->isVisible());
+
+    // The warning first: Cancel to it lets the write go on, OK stops it.
+    responder_.Queue(Answer::Cancel);
+    window->CancelButton()->click();
+    EXPECT_TRUE(main_->CloneManager().IsBusy());
+    responder_.Queue(Answer::Ok);
+    window->CancelButton()->click();
+    runClone();
+    std::vector<std::string> texts = boxTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1], "Stop writing to the receiver?\nThe receiver's sound memory will be left incomplete.");
+    EXPECT_EQ(texts[2], texts[1]) << "no message of success or failure after it";
+    EXPECT_LT(receiver_->written.size(), 7u * 512 / 32);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(form_->isEnabled());
+    EXPECT_TRUE(menuAction({5, 4})->isEnabled());
+    EXPECT_EQ(main_->Voice().Memory().Slots()[4].size, 512u) << "the program's tracks stay";
 }
 
 TEST_F(VoiceCommands, SavingRefusesAFileAnotherTrackKeepsAndAsksAgain)
