@@ -41,7 +41,8 @@ iuiTrackTable::iuiTrackTable(Columns columns, QWidget* parent) : QTreeWidget(par
     setAllColumnsShowFocus(true);
     setSortingEnabled(false);
     header()->setSectionsMovable(false);
-    header()->setStretchLastSection(false);
+    // A lone Track column fills the list rather than leave its header cut short.
+    header()->setStretchLastSection(count == 1);
 
     QStringList captions;
     QFontMetrics metrics(font());

@@ -68,7 +68,7 @@ bool indVoiceClone::OfferUnsaved(indVoiceCloneHost& host)
         char text[256];
         std::snprintf(text, sizeof text, question.c_str(), track + 1);
         platform::Answer answer =
-            platform::showMessage(text, title(), platform::Icon::Question, platform::Buttons::YesNoCancel);
+            platform::showMessage(text, title(), platform::Icon::Exclamation, platform::Buttons::YesNoCancel);
         if (answer == platform::Answer::Cancel)
             return false;
         if (answer == platform::Answer::Yes && !host.SaveTrack(track))

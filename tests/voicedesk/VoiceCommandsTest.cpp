@@ -630,6 +630,7 @@ TEST_F(VoiceCommands, ReadTracksExistOnlyHereUntilSavedAndAreOfferedBeforeAnythi
     EXPECT_TRUE(device_->frames.empty());
     EXPECT_EQ(boxTexts().back(), "Save Track1 ?");
     EXPECT_EQ(responder_.Boxes().back().buttons, platform::Buttons::YesNoCancel);
+    EXPECT_EQ(responder_.Boxes().back().icon, platform::Icon::Exclamation) << "as every save question";
 
     // Open Sound Data offers them too: track 1 saved, it joins the list; Cancel keeps both tracks.
     responder_.Queue(Answer::Yes);
