@@ -10,6 +10,7 @@
 #include "markup/cmcFCache.h"
 #include "text/cmcGTex.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 
@@ -24,13 +25,9 @@ const std::vector<std::string> kPresetColumns{"Channel", "Frequency", "Duplex", 
                                               "DTCS", "Polarity", "Train"};
 const std::vector<std::string> kTvColumns{"Channel", "Frequency", "Mode", "Name", "Skip"};
 
-struct ListBounds {
-    int kind;
-    int first;
-    int end;
-};
+} // namespace
 
-ListBounds BoundsOf(const CsvRange& range)
+CsvListBounds CsvBoundsOf(const CsvRange& range)
 {
     switch (range.list) {
     case CsvList::Memory:
@@ -43,6 +40,8 @@ ListBounds BoundsOf(const CsvRange& range)
     }
     return {datCh::KindNone, 0, 0};
 }
+
+namespace {
 
 std::string Trimmed(std::string text)
 {
@@ -115,58 +114,57 @@ std::string CsvQuoted(std::string_view field)
     return quoted + "\"";
 }
 
+CsvEnglishTexts::CsvEnglishTexts() { store.AttachOverlay(kOverlayEnglish); }
+
+std::string CsvValue(CsvEnglishTexts& english, CsvList list, int destination, std::string_view column,
+                     const datCh& r)
+{
+    cmcFCache& cache = english.cache;
+    const bool japanese = IsJapaneseDestination(destination);
+    const bool tv = list == CsvList::Tv;
+    if (column == "Channel")
+        return ChannelNumberText(list, int(r.Index));
+    if (column == "Frequency")
+        return r.HasValidFrequency() ? Trimmed(FormatFrequency(r.Frequency)) : std::string();
+    if (column == "Duplex")
+        return OptionText(cache, "GI_Sheet_Sel_Mch_Dup", r.Duplex);
+    if (column == "Offset")
+        return Trimmed(FormatFrequency(r.Offset));
+    if (column == "Mode")
+        return OptionText(cache,
+                          tv         ? "GI_Sheet_Sel_Mch_Mode_TvCh"
+                          : japanese ? "GI_Sheet_Sel_Mch_Mode_Jpn"
+                                     : "GI_Sheet_Sel_Mch_Mode_Exp",
+                          r.Mode);
+    if (column == "FMTS" || column == "SSBTS")
+        return OptionText(cache, japanese ? "GI_Sheet_Sel_Mch_TS_Pitch_Jpn" : "GI_Sheet_Sel_Mch_TS_Pitch_Exp",
+                          column == "FMTS" ? r.FmStep : r.SsbStep);
+    if (column == "Name")
+        return tv ? TrimmedRight(FormatTextField(r.Name.data(), imagemap::kTvNameLength))
+                  : TrimmedRight(NameAsUtf8(r.Name.data(), imagemap::kNameLength, destination));
+    if (column == "Skip")
+        return OptionText(cache, tv ? "GI_Sheet_Sel_TvCh_Skip" : "GI_Sheet_Sel_Mch_Scan_Skip", r.Skip);
+    if (column == "ToneMode")
+        return OptionText(cache, japanese ? "GI_Sheet_Sel_Mch_TSQL_Jpn" : "GI_Sheet_Sel_Mch_TSQL_Exp", r.ToneMode);
+    if (column == "Tone")
+        return OptionText(cache, "GI_Sheet_Sel_Mch_TFreq", r.ToneIndex);
+    if (column == "DTCS")
+        return OptionText(cache, "GI_Sheet_Sel_Mch_DTCS", r.DtcsIndex);
+    if (column == "Polarity")
+        return OptionText(cache, "GI_Sheet_Sel_Mch_DTCS_Polarity", r.Polarity);
+    if (column == "Train")
+        return FormatNumber(r.TrainTone);
+    if (column == "Bank")
+        return OptionText(cache, "GI_Sheet_Sel_Mch_Bank_Group",
+                          r.Bank < uint32_t(imagemap::kBankCount) ? r.Bank : datCh::kNoBank);
+    if (column == "Slot")
+        return FormatNumber(r.Slot);
+    return std::string();
+}
+
 std::string ExportChannelCsv(cmcEeprom& image, int destination, const CsvRange& range)
 {
-    // The English texts whatever language the program speaks, so that files read the same
-    // everywhere.
-    cmcGTex english;
-    english.AttachOverlay(kOverlayEnglish);
-    cmcFCache cache(&english);
-    const bool japanese = IsJapaneseDestination(destination);
-    const bool tv = range.list == CsvList::Tv;
-
-    auto valueOf = [&](const std::string& column, const datCh& r) -> std::string {
-        if (column == "Channel")
-            return ChannelNumberText(range.list, int(r.Index));
-        if (column == "Frequency")
-            return r.HasValidFrequency() ? Trimmed(FormatFrequency(r.Frequency)) : std::string();
-        if (column == "Duplex")
-            return OptionText(cache, "GI_Sheet_Sel_Mch_Dup", r.Duplex);
-        if (column == "Offset")
-            return Trimmed(FormatFrequency(r.Offset));
-        if (column == "Mode")
-            return OptionText(cache,
-                              tv         ? "GI_Sheet_Sel_Mch_Mode_TvCh"
-                              : japanese ? "GI_Sheet_Sel_Mch_Mode_Jpn"
-                                         : "GI_Sheet_Sel_Mch_Mode_Exp",
-                              r.Mode);
-        if (column == "FMTS" || column == "SSBTS")
-            return OptionText(cache, japanese ? "GI_Sheet_Sel_Mch_TS_Pitch_Jpn" : "GI_Sheet_Sel_Mch_TS_Pitch_Exp",
-                              column == "FMTS" ? r.FmStep : r.SsbStep);
-        if (column == "Name")
-            return tv ? TrimmedRight(FormatTextField(r.Name.data(), imagemap::kTvNameLength))
-                      : TrimmedRight(NameAsUtf8(r.Name.data(), imagemap::kNameLength, destination));
-        if (column == "Skip")
-            return OptionText(cache, tv ? "GI_Sheet_Sel_TvCh_Skip" : "GI_Sheet_Sel_Mch_Scan_Skip", r.Skip);
-        if (column == "ToneMode")
-            return OptionText(cache, japanese ? "GI_Sheet_Sel_Mch_TSQL_Jpn" : "GI_Sheet_Sel_Mch_TSQL_Exp",
-                              r.ToneMode);
-        if (column == "Tone")
-            return OptionText(cache, "GI_Sheet_Sel_Mch_TFreq", r.ToneIndex);
-        if (column == "DTCS")
-            return OptionText(cache, "GI_Sheet_Sel_Mch_DTCS", r.DtcsIndex);
-        if (column == "Polarity")
-            return OptionText(cache, "GI_Sheet_Sel_Mch_DTCS_Polarity", r.Polarity);
-        if (column == "Train")
-            return FormatNumber(r.TrainTone);
-        if (column == "Bank")
-            return OptionText(cache, "GI_Sheet_Sel_Mch_Bank_Group",
-                              r.Bank < uint32_t(imagemap::kBankCount) ? r.Bank : datCh::kNoBank);
-        if (column == "Slot")
-            return FormatNumber(r.Slot);
-        return std::string();
-    };
-
+    CsvEnglishTexts english;
     const std::vector<std::string>& columns = CsvColumns(range.list);
     std::string out;
     auto writeRow = [&out](const std::vector<std::string>& fields) {
@@ -179,7 +177,7 @@ std::string ExportChannelCsv(cmcEeprom& image, int destination, const CsvRange& 
     };
     writeRow(columns);
 
-    ListBounds bounds = BoundsOf(range);
+    CsvListBounds bounds = CsvBoundsOf(range);
     datCh record(image, destination);
     std::vector<std::string> fields(columns.size());
     for (int index = bounds.first; index < bounds.end; ++index) {
@@ -187,7 +185,7 @@ std::string ExportChannelCsv(cmcEeprom& image, int destination, const CsvRange& 
         if (!record.InUse())
             continue;
         for (size_t c = 0; c < columns.size(); ++c)
-            fields[c] = valueOf(columns[c], record);
+            fields[c] = CsvValue(english, range.list, destination, columns[c], record);
         writeRow(fields);
     }
     return out;
@@ -203,4 +201,19 @@ bool WriteCsvFile(const std::string& fileName, const std::string& text)
         return false;
     }
     return file.commit();
+}
+
+CsvFileRead ReadCsvFile(const std::string& fileName, std::string& text)
+{
+    QFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return CsvFileRead::CannotOpen;
+    // One byte beyond the limit tells a file that is too large, whatever its size claims.
+    QByteArray bytes = file.read(kCsvFileLimit + 1);
+    if (bytes.size() > kCsvFileLimit)
+        return CsvFileRead::TooLarge;
+    if (file.error() != QFileDevice::NoError)
+        return CsvFileRead::CannotOpen;
+    text.assign(bytes.constData(), size_t(bytes.size()));
+    return CsvFileRead::Ok;
 }

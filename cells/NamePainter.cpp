@@ -65,11 +65,18 @@ void PaintName(cmcCanvas& canvas, const uint8_t* name, size_t length, size_t fie
         canvas.FillRect(dot.rect, dot.beyondField ? namepaint::kBeyondFieldColour : colour);
 }
 
+namespace {
+
+constexpr uint32_t kArrows[4] = {0x2192, 0x2190, 0x2191, 0x2193};
+// aircraft, ship, train, car, radio tower
+constexpr uint32_t kSymbols[5] = {0x2708, 0x26F4, 0x1F686, 0x1F697, 0x1F4E1};
+constexpr uint32_t kYen = 0xA5;
+constexpr uint32_t kHalfWidthKatakana = 0xFF61; // code 161
+
+} // namespace
+
 std::string NameAsUtf8(const uint8_t* name, size_t length, int destination)
 {
-    static constexpr uint32_t kArrows[4] = {0x2192, 0x2190, 0x2191, 0x2193};
-    // aircraft, ship, train, car, radio tower
-    static constexpr uint32_t kSymbols[5] = {0x2708, 0x26F4, 0x1F686, 0x1F697, 0x1F4E1};
     const bool japanese = IsJapaneseDestination(destination);
     std::string text;
     bool wideSeen = false;
@@ -78,15 +85,51 @@ std::string NameAsUtf8(const uint8_t* name, size_t length, int destination)
         if (c >= 28 && c <= 31)
             appendUtf8(text, kArrows[c - 28]);
         else if (c == 92 && japanese)
-            appendUtf8(text, 0xA5);
+            appendUtf8(text, kYen);
         else if (c >= 32 && c <= 126)
             text += char(c);
         else if (c >= 161 && c <= 223 && japanese)
-            appendUtf8(text, 0xFF61 + uint32_t(c - 161));
+            appendUtf8(text, kHalfWidthKatakana + uint32_t(c - 161));
         else if (c >= 240 && c <= 244 && !wideSeen)
             appendUtf8(text, kSymbols[c - 240]), wideSeen = true;
         else
             text += ' ';
     }
     return text;
+}
+
+NameCodes NameFromUtf8(std::string_view text, int destination)
+{
+    const bool japanese = IsJapaneseDestination(destination);
+    NameCodes name;
+    bool wideSeen = false;
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t lead = uint8_t(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        uint32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = c << 6 | (uint8_t(text[i + k]) & 0x3F);
+        std::optional<uint8_t> code;
+        if (c >= 32 && c <= 126 && c != '`')
+            code = uint8_t(c);
+        else if (c == kYen && japanese)
+            code = 92;
+        else if (c >= kHalfWidthKatakana && c <= kHalfWidthKatakana + 62 && japanese)
+            code = uint8_t(161 + (c - kHalfWidthKatakana));
+        for (size_t k = 0; k < 4 && !code; ++k)
+            if (c == kArrows[k])
+                code = uint8_t(28 + k);
+        for (size_t k = 0; k < 5 && !code && !wideSeen; ++k)
+            if (c == kSymbols[k]) {
+                code = uint8_t(240 + k);
+                wideSeen = true;
+            }
+        if (!code) {
+            name.unshown = std::string(text.substr(i, length));
+            return name;
+        }
+        name.codes += char(*code);
+        i += length;
+    }
+    return name;
 }

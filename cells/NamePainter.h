@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Names drawn as the receiver draws them: the dot-matrix glyphs of DotGlyphs, scaled so that
@@ -31,3 +33,13 @@ void PaintName(cmcCanvas& canvas, const uint8_t* name, size_t length, size_t fie
 // pictures of their own, katakana as half-width katakana, the yen sign for code 92 on Japanese
 // destinations, and a space for every code that draws as one.
 [[nodiscard]] std::string NameAsUtf8(const uint8_t* name, size_t length, int destination);
+
+// The other way round: the receiver's codes of a name written as NameAsUtf8 writes it (the
+// backslash or, on Japanese destinations, the yen sign for code 92). Where the receiver cannot
+// show a character (a grave accent, katakana elsewhere than on Japanese destinations, a second
+// wide symbol, anything else it has no glyph for), that character instead. The text is UTF-8.
+struct NameCodes {
+    std::string codes;
+    std::optional<std::string> unshown; // the first character that cannot be shown, as UTF-8
+};
+[[nodiscard]] NameCodes NameFromUtf8(std::string_view text, int destination);

@@ -480,7 +480,11 @@ EditOutcome EditSelection(cmcFCache& cache, const SelectionList& list, int32_t v
     }
     if (input.commit != EditInput::NoCommit) {
         std::string_view text = TrimBlanks(input.text);
-        if (text.empty()) {
+        // An option may be shown as nothing (simplex); taken by its whole label, nothing names it.
+        const bool blankOption = list.typing == SelectionList::Typing::None &&
+                                 std::any_of(entry.byPosition.begin(), entry.byPosition.end(),
+                                             [&](const cmcFCache::Record& r) { return labelOf(r).empty(); });
+        if (text.empty() && !blankOption) {
             out.refusal = EditRefusal::Empty;
             return out;
         }

@@ -26,7 +26,11 @@ MessageHandler setMessageHandler(MessageHandler handler)
 Answer showMessage(const std::string& text, const std::string& caption, Icon icon, Buttons buttons,
                    std::optional<Answer> defaultButton)
 {
-    MessageRequest request{text, caption, icon, buttons, defaultButton};
+    return showMessage(MessageRequest{text, caption, icon, buttons, defaultButton, {}});
+}
+
+Answer showMessage(const MessageRequest& request)
+{
     return currentHandler() ? currentHandler()(request) : printMessageToStderr(request);
 }
 
@@ -34,6 +38,8 @@ Answer printMessageToStderr(const MessageRequest& request)
 {
     std::string body = toUtf8(request.text);
     std::fprintf(stderr, "%s\n", body.c_str());
+    if (!request.details.empty())
+        std::fprintf(stderr, "%s\n", toUtf8(request.details).c_str());
     std::fflush(stderr);
     switch (request.buttons) {
     case Buttons::Ok:

@@ -21,6 +21,9 @@ struct MessageRequest {
     Buttons buttons = Buttons::Ok;
     // The button that Enter presses; the first button when not set.
     std::optional<Answer> defaultButton;
+    // A long text the box offers behind a button of its own (e.g. every line of a file that was
+    // refused); empty for none.
+    std::string details;
 };
 
 using MessageHandler = std::function<Answer(const MessageRequest&)>;
@@ -31,6 +34,7 @@ MessageHandler setMessageHandler(MessageHandler handler);
 
 Answer showMessage(const std::string& text, const std::string& caption, Icon icon,
                    Buttons buttons = Buttons::Ok, std::optional<Answer> defaultButton = std::nullopt);
+Answer showMessage(const MessageRequest& request);
 
 // The handler used when nothing else is installed: prints the box to standard error and answers
 // with the first button.

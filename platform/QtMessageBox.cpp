@@ -36,6 +36,8 @@ void installQtMessageBoxes(std::function<QWidget*()> owner)
         QMessageBox box(owner ? owner() : nullptr);
         box.setWindowTitle(toQString(request.caption));
         box.setText(toQString(request.text));
+        if (!request.details.empty())
+            box.setDetailedText(toQString(request.details));
         switch (request.icon) {
         case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
         case Icon::Information: box.setIcon(QMessageBox::Information); break;

@@ -486,7 +486,10 @@ void cuiMain::Run(Command command, int32_t argument)
         FileNew();
         break;
     case Command::FileOpen:
-        OpenDialog();
+        if (argument > 0)
+            ImportCsv(argument);
+        else
+            OpenDialog();
         break;
     case Command::FileSave:
         if (fileName_.empty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cells/ChannelCsv.h"
 #include "cells/cmcMainOps.h"
 #include "image/cmcEditHistory.h"
 #include "image/cmcEeprom.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,10 @@ public:
     // File > Export CSV: 1 every memory channel, 2 the shown memory block, 3 the scan edges,
     // 4 the TV and 5 the preset channels, to a file the user names.
     bool ExportCsv(int32_t list);
+    // File > Import CSV, the same five lists: a file the user names replaces the channels its
+    // rows name (or fills free ones) as one step; a file with any bad row changes nothing and
+    // the message lists every bad row.
+    bool ImportCsv(int32_t list);
     [[nodiscard]] cuiTree* Tree() const { return tree_.get(); }
     [[nodiscard]] cuiMenu* Menu() const { return menu_.get(); }
     [[nodiscard]] cuiToolBar* ToolBar() const { return toolBar_.get(); }
@@ -265,6 +271,8 @@ private:
     // The sheet call of tree node n, empty when the node calls none.
     [[nodiscard]] std::string nodeCall(int32_t node) const;
     void afterHistoryStep();
+    // The list of a File > Export CSV or Import CSV item's argument (1..5).
+    [[nodiscard]] std::optional<CsvRange> csvRange(int32_t list) const;
 
     // cmcTreeEvents
     void TreeSelectionChanged() override;

@@ -6,7 +6,10 @@
 #include "base/cmcEvMan.h"
 #include "base/indEnviron.h"
 #include "cells/ChannelCsv.h"
+#include "cells/ChannelCsvImport.h"
 #include "cells/ReceiverSheets.h"
+#include "cells/indBankIndex.h"
+#include "cells/indDestination.h"
 #include "image/CloneMap.h"
 #include "image/cmcIcfFile.h"
 #include "markup/cuiMenu.h"
@@ -214,7 +217,7 @@ bool cuiMain::SaveAs()
     return chosen && Save(*chosen);
 }
 
-bool cuiMain::ExportCsv(int32_t list)
+std::optional<CsvRange> cuiMain::csvRange(int32_t list) const
 {
     CsvRange range;
     switch (list) {
@@ -229,9 +232,15 @@ bool cuiMain::ExportCsv(int32_t list)
     case 3: range.list = CsvList::ScanEdges; break;
     case 4: range.list = CsvList::Tv; break;
     case 5: range.list = CsvList::Preset; break;
-    default: return false;
+    default: return std::nullopt;
     }
-    if (!dialogs_)
+    return range;
+}
+
+bool cuiMain::ExportCsv(int32_t list)
+{
+    std::optional<CsvRange> range = csvRange(list);
+    if (!range || !dialogs_)
         return false;
     EvMan().Send(EvCommitEdit);
     cmcFileDialogs::Request request;
@@ -243,12 +252,82 @@ bool cuiMain::ExportCsv(int32_t list)
     std::optional<std::string> chosen = dialogs_->AskSaveFile(request);
     if (!chosen)
         return false;
-    std::string text = ExportChannelCsv(current_, indMain::StoredDestination().Code(), range);
+    // The destination the sheets show the document for, as set up in this run.
+    std::string text = ExportChannelCsv(current_, indDestination::FromSettings().Code(), *range);
     if (!WriteCsvFile(*chosen, text)) {
         platform::showMessage(GText("GI_Mess_FileErr_Headline", 0) + "\n\n" + GText("GI_Mess_FileErr_FileOpen", 0),
                               GText("GI_Sys_AppTitle", 0), platform::Icon::Exclamation);
         return false;
     }
+    return true;
+}
+
+bool cuiMain::ImportCsv(int32_t list)
+{
+    std::optional<CsvRange> range = csvRange(list);
+    if (!range || !dialogs_)
+        return false;
+    EvMan().Send(EvCommitEdit);
+    cmcFileDialogs::Request request;
+    request.folder = currentFolder_;
+    request.defaultExtension = GText("GI_Sys_Dialog_FCsv", 0);
+    request.filter = GText("GI_Sys_Dialog_FCsv", 1);
+    std::optional<std::string> chosen = dialogs_->AskOpenFile(request);
+    if (!chosen)
+        return false;
+    const std::string caption = GText("GI_Sys_AppTitle", 0);
+    auto tell = [&](const std::string& text) {
+        platform::showMessage(text, caption, platform::Icon::Exclamation);
+        return false;
+    };
+
+    std::string text;
+    CsvImport imported;
+    {
+        BusyCursor busy(dialogs_);
+        switch (ReadCsvFile(*chosen, text)) {
+        case CsvFileRead::CannotOpen:
+            return tell(GText("GI_Mess_FileErr_Headline", 0) + "\n\n" + GText("GI_Mess_FileErr_FileOpen", 0));
+        case CsvFileRead::TooLarge: return tell(GText("GI_AppMess_Csv_Import", 5));
+        case CsvFileRead::Ok: break;
+        }
+        const indDestination destination = indDestination::FromSettings();
+        imported = ImportChannelCsv(text, current_, default_,
+                                    {destination.Code(), destination.RxExpansion(), destination.FccInhibit()}, *range);
+    }
+    if (!imported.Ok()) {
+        // The first lines in the box, every one behind its details button.
+        constexpr size_t kShown = 12;
+        platform::MessageRequest box{GText("GI_AppMess_Csv_Import", 0) + "\n", caption, platform::Icon::Exclamation,
+                                     platform::Buttons::Ok, std::nullopt, {}};
+        std::string all;
+        for (size_t i = 0; i < imported.problems.size(); ++i) {
+            std::string line = platform::fromQString(QString::fromStdString(CsvProblemText(imported.problems[i])));
+            all += line + "\n";
+            if (i < kShown)
+                box.text += "\n" + line;
+        }
+        if (imported.problems.size() > kShown) {
+            const std::string more = GText("GI_AppMess_Csv_Import", 3);
+            const size_t at = more.find("%d");
+            box.text += "\n" + (at == std::string::npos ? more
+                                                         : more.substr(0, at) +
+                                                               std::to_string(imported.problems.size() - kShown) +
+                                                               more.substr(at + 2));
+            box.details = all;
+        }
+        platform::showMessage(box);
+        return false;
+    }
+    if (imported.channels == 0)
+        return tell(GText("GI_AppMess_Csv_Import", 4));
+    // The whole import is one change of the document: one step to undo.
+    EvMan().Send(bankindex::kChannelDataChanged);
+    EvMan().Send(EvImageReplaced);
+    ModifiedCheck();
+    ScheduleWarningRefresh();
+    if (menu_)
+        menu_->RefreshStates();
     return true;
 }
 

@@ -159,7 +159,8 @@ TEST_F(CheckCli, CsvExportWritesOneListOrOneBlock)
         {{"csv", "export", named, "--list", "tv", "--block", "1", "-o", out}, "memory list only"},
         {{"csv", "export", named, "--list", "memory", "--block", "10", "-o", out}, "0 to 9"},
         {{"csv", "export", named, "--list", "memory"}, "needs FILE, --list and -o"},
-        {{"csv", "import", named}, "must be export"},
+        {{"csv", "import", named}, "import needs FILE and IN, --list and -o"},
+        {{"csv", "print", named}, "must be export or import"},
     };
     for (const Wrong& w : wrong) {
         CliRun refused = cli(w.args);
@@ -167,4 +168,50 @@ TEST_F(CheckCli, CsvExportWritesOneListOrOneBlock)
         EXPECT_NE(refused.err.find(w.message), std::string::npos) << refused.err;
     }
     EXPECT_EQ(cli({"csv", "export", dir_.path() + "/missing.icf", "--list", "tv", "-o", out}).status, 1);
+}
+
+TEST_F(CheckCli, CsvImportSavesTheDocumentOrListsEveryBadRowAndWritesNothing)
+{
+    QString named = file("named.icf", {{150, 145000000, 2, 2, 0, "TOWER"}});
+    QString out = dir_.path() + "/out.icf";
+    auto csv = [&](const char* name, const char* text) {
+        QString path = dir_.path() + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+
+    QString good = csv("good.csv", "Name,Frequency,Channel,Mode\r\nHOME,433.5,151,FM\r\nNEXT,145.1,,USB\r\n");
+    CliRun run = cli({"csv", "import", named, good, "--list", "memory", "--block", "1", "-o", out, "--destination", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    cmcEeprom image;
+    image.SetSize(38185);
+    ASSERT_EQ(clonemap::ReadChecked(out.toStdString(), image), 0);
+    datCh home(image, 1), next(image, 1), tower(image, 1);
+    home.Load(datCh::KindChannel, 151);
+    next.Load(datCh::KindChannel, 100);
+    tower.Load(datCh::KindChannel, 150);
+    EXPECT_EQ(home.Frequency, 433500000u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(home.Name.data()), 8), "HOME    ");
+    EXPECT_EQ(next.Frequency, 145100000u) << "the first free channel of block 1";
+    EXPECT_EQ(next.Mode, 4u);
+    EXPECT_EQ(tower.Frequency, 145000000u) << "channels the file does not name stay";
+
+    // A bad file: every bad row on standard error, in the language asked for; nothing written.
+    QFile::remove(out);
+    QString bad = csv("bad.csv", "Channel,Frequency,Mode\n151,433.5,XYZ\n152,9999,FM\n");
+    CliRun refused = cli({"csv", "import", named, bad, "--list", "memory", "-o", out, "--destination", "1"});
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.err.find("bad.csv: Line 2, column Mode: 'XYZ' is not one of its choices."), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("bad.csv: Line 3, column Frequency: 9999 MHz is outside"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(QFile::exists(out));
+    CliRun japanese =
+        cli({"csv", "import", named, bad, "--list", "memory", "-o", out, "--destination", "1", "--language", "1"});
+    EXPECT_NE(japanese.err.find("2 \xE8\xA1\x8C\xE7\x9B\xAE"), std::string::npos) << japanese.err; // "2 行目"
+
+    EXPECT_EQ(cli({"csv", "import", named, dir_.path() + "/missing.csv", "--list", "tv", "-o", out}).status, 1);
+    EXPECT_FALSE(QFile::exists(out));
 }

@@ -176,6 +176,23 @@ protected:
         action->trigger();
     }
 
+    // Chooses the menu item with these captions (without their "&"), as a click does.
+    void choose(std::initializer_list<const char*> captions)
+    {
+        int32_t at = cmcMenuPort::kRoot;
+        for (const char* caption : captions) {
+            int32_t found = -1;
+            for (int32_t child : main_->Menu()->Children(at))
+                if (QAction* action = form_->MenuPort()->Action(child); action && action->text().remove('&') == caption)
+                    found = child;
+            ASSERT_NE(found, -1) << caption;
+            at = found;
+        }
+        QAction* action = form_->MenuPort()->Action(at);
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+    }
+
     [[nodiscard]] std::string title() const { return form_->windowTitle().toStdString(); }
     [[nodiscard]] std::vector<std::string> questions() const
     {
@@ -620,6 +637,77 @@ TEST_F(FileCommands, TheTreeShowsTheMarksOfTheDocumentJustOpenedOrCreated)
     EXPECT_EQ(tree.Overlay(memory), cuiTree::kErrorOverlay) << "marked at once, not after the next edit";
     main_->FileNew();
     EXPECT_EQ(tree.Overlay(memory), cmcTreePort::kNoOverlay);
+}
+
+TEST_F(FileCommands, ChannelListsGoOutAndComeInAsCsvThroughTheFileMenu)
+{
+    // Export: the dialog proposes the document's name as a CSV file.
+    dialogs_.saveAnswers.push_back(path("memory.csv"));
+    choose({"File", "Export CSV", "Memory Channels (All)..."});
+    ASSERT_EQ(dialogs_.saves.size(), 1u);
+    EXPECT_EQ(dialogs_.saves[0].fileName, "Untitled.csv");
+    EXPECT_EQ(dialogs_.saves[0].filter, "CSV files (*.csv)|*.csv|All files (*.*)|*.*");
+    const QByteArray exported = contents(path("memory.csv"));
+    EXPECT_TRUE(exported.startsWith("Channel,Frequency,Duplex,")) << exported.toStdString();
+    EXPECT_TRUE(exported.contains("\r\n0,0.999000,")) << exported.toStdString();
+    EXPECT_FALSE(main_->Modified());
+
+    // Import: channel 250 in AM with TSQL, an error mark the tree shows; one step to undo.
+    auto write = [&](const std::string& name, const std::string& text) {
+        QFile f(QString::fromStdString(path(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), qint64(text.size()));
+        return path(name);
+    };
+    auto channel = [&](int index) {
+        datCh record(main_->CurrentImage(), 1);
+        record.Load(datCh::KindChannel, index);
+        return record;
+    };
+    cuiTree& tree = *main_->Tree();
+    const int32_t memory = tree.Parent(tree.Parent(tree.FindNodeByCall("[St_ColCut]GI_Sheet_MemoryCH,0,200")));
+    dialogs_.openAnswers.push_back(write("in.csv", "Channel,Frequency,Mode,ToneMode,Name\r\n"
+                                                   "250,145.000000,AM,TSQL,NET\r\n251,146.52,FM,,\r\n"));
+    choose({"File", "Import CSV", "Memory Channels (All)..."});
+    ASSERT_EQ(dialogs_.opens.size(), 1u);
+    EXPECT_EQ(dialogs_.opens[0].filter, "CSV files (*.csv)|*.csv|All files (*.*)|*.*");
+    EXPECT_TRUE(responder_.Boxes().empty());
+    EXPECT_EQ(channel(250).Frequency, 145000000u);
+    EXPECT_EQ(channel(250).Mode, 2u);
+    EXPECT_EQ(channel(251).Frequency, 146520000u);
+    EXPECT_TRUE(main_->Modified());
+    advance(300);
+    EXPECT_EQ(tree.Overlay(memory), cuiTree::kErrorOverlay);
+
+    main_->Run(cmcMainOps::Command::EditUndo, 0);
+    EXPECT_FALSE(channel(250).InUse());
+    EXPECT_FALSE(channel(251).InUse()) << "the whole import is one step";
+    EXPECT_FALSE(main_->Modified());
+    advance(300);
+    EXPECT_EQ(tree.Overlay(memory), cmcTreePort::kNoOverlay);
+
+    // A file with bad rows changes nothing and says which; the box lists a dozen, its details all.
+    std::string bad = "Channel,Frequency,Mode\r\n5,145,XYZ\r\n";
+    for (int row = 0; row < 13; ++row)
+        bad += std::to_string(10 + row) + ",abc\r\n";
+    dialogs_.openAnswers.push_back(write("bad.csv", bad));
+    const size_t steps = main_->History().UndoCount();
+    choose({"File", "Import CSV", "Memory Channels (All)..."});
+    ASSERT_EQ(responder_.Boxes().size(), 1u);
+    const platform::MessageRequest& box = responder_.Boxes()[0];
+    EXPECT_EQ(box.icon, platform::Icon::Exclamation);
+    EXPECT_EQ(box.text.rfind("Nothing was imported: the file has errors.\n\n"
+                             "Line 2, column Mode: 'XYZ' is not one of its choices.\n"
+                             "Line 3, column Frequency: 'abc' was not taken. Enter a number.\n",
+                             0),
+              0u)
+        << box.text;
+    EXPECT_NE(box.text.find("\n... and 2 more, listed under Show Details."), std::string::npos) << box.text;
+    EXPECT_NE(box.details.find("Line 15, column Frequency: 'abc' was not taken."), std::string::npos) << box.details;
+    EXPECT_FALSE(channel(5).InUse());
+    EXPECT_FALSE(main_->Modified());
+    EXPECT_EQ(main_->History().UndoCount(), steps);
+    EXPECT_TRUE(main_->History().CanRedo()) << "what could be redone stays";
 }
 
 class JapaneseFileCommands : public FileCommands {

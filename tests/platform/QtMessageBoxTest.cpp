@@ -99,3 +99,24 @@ TEST_F(QtMessageBoxes, EscapeTakesTheSafeWayOutAndEnterTheDefault)
         EXPECT_EQ(answer, c.expected) << "key " << c.key << " on set " << static_cast<int>(c.buttons);
     }
 }
+
+TEST_F(QtMessageBoxes, ALongListGoesBehindTheDetailsButton)
+{
+    platform::MessageRequest request{"Nothing was imported.", "Pelrun", Icon::Exclamation, Buttons::Ok, std::nullopt,
+                                     "Line 2: one\nLine 3: two\n"};
+    QString details;
+    bool acted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || acted)
+            return;
+        acted = true;
+        details = box->detailedText();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    poll.start(5);
+    EXPECT_EQ(platform::showMessage(request), Answer::Ok);
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(details, "Line 2: one\nLine 3: two\n");
+}
