@@ -602,7 +602,7 @@ TEST_F(FileCommands, RecentFilesOpenByFullPathAndMoveToTheFront)
     EXPECT_EQ(environ_->Recent.Entry(0), files[2]);
     EXPECT_EQ(environ_->Recent.Entry(0, environ_->CurrentDirectory), "c.icf") << "shown by name in its folder";
 
-    choose({0, 12}); // File, the third recent file: the oldest, a.icf
+    choose({0, 13}); // File, the third recent file: the oldest, a.icf
     EXPECT_EQ(comment(), "a.icf");
     EXPECT_EQ(environ_->Recent.Entry(0), files[0]);
     EXPECT_EQ(environ_->Recent.Entry(1), files[2]);

@@ -214,13 +214,14 @@ TEST(Menu, BuildsNestedItemsWithShortcutsAndTakesItsStatesFromTheCellLogic)
                                                   "&Help"}));
 
     std::vector<int32_t> file = port.Children(top[0]);
-    ASSERT_EQ(file.size(), 16u);
+    ASSERT_EQ(file.size(), 17u);
     EXPECT_EQ(port.entries[file[0]].shortcut, "Ctrl+N");
-    EXPECT_EQ(port.entries[file[15]].shortcut, "Alt+F4");
+    EXPECT_EQ(port.entries[file[16]].shortcut, "Alt+F4");
     EXPECT_EQ(port.entries[file[4]].caption, "-");
     for (int at : {5, 6, 7})
         EXPECT_EQ(port.Children(file[size_t(at)]).size(), 2u) << "Print, Print Preview, Export PDF: Current, All";
     EXPECT_EQ(port.Children(file[8]).size(), 5u) << "Export CSV: all memory channels, the shown block, scan edges, TV, preset";
+    EXPECT_EQ(port.Children(file[9]).size(), 5u) << "Import CSV: the same five lists";
     // "Font &Size" has no attribute block: no logic, it only opens its five sizes.
     // Undo and Redo, Redo with two shortcuts of which the first shows.
     std::vector<int32_t> edit = port.Children(top[1]);
@@ -240,14 +241,14 @@ TEST(Menu, BuildsNestedItemsWithShortcutsAndTakesItsStatesFromTheCellLogic)
     events.events.Send(cuiMenu::EvRefresh);
     int32_t toolbar = port.Children(top[2])[2];
     EXPECT_TRUE(port.entries[toolbar].checked);
-    EXPECT_FALSE(port.entries[file[10]].visible);
-    EXPECT_FALSE(port.entries[file[10]].enabled);
-    EXPECT_EQ(port.entries[file[10]].caption, "&1 a.icf");
+    EXPECT_FALSE(port.entries[file[11]].visible);
+    EXPECT_FALSE(port.entries[file[11]].enabled);
+    EXPECT_EQ(port.entries[file[11]].caption, "&1 a.icf");
     EXPECT_TRUE(port.entries[file[0]].enabled);
     logic.flags.clear();
     menu.RefreshStates();
     EXPECT_FALSE(port.entries[toolbar].checked);
-    EXPECT_TRUE(port.entries[file[10]].visible);
+    EXPECT_TRUE(port.entries[file[11]].visible);
 }
 
 TEST(Menu, AClickIsTheEnterCommandWithTheSheetsCurrentCellThenStatesRefresh)

@@ -157,7 +157,7 @@ TEST_F(MainWindow, MenuBarHasTheEightMenusWithTheirEntriesShortcutsAndStates)
 
     EXPECT_EQ(action({0, 0})->text(), "&New");
     EXPECT_EQ(action({0, 0})->shortcut(), QKeySequence("Ctrl+N"));
-    EXPECT_EQ(action({0, 15})->shortcut(), QKeySequence("Alt+F4"));
+    EXPECT_EQ(action({0, 16})->shortcut(), QKeySequence("Alt+F4"));
     EXPECT_EQ(action({7, 0})->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_NE(action({2, 0})->menu(), nullptr) << "Font Size opens a sub-menu";
     EXPECT_EQ(action({6, 0})->menu()->actions().size(), 18);
@@ -171,16 +171,16 @@ TEST_F(MainWindow, MenuBarHasTheEightMenusWithTheirEntriesShortcutsAndStates)
         EXPECT_TRUE(action({5, item})->isEnabled()) << "Voice menu item " << item;
     EXPECT_TRUE(action({6, 2})->isChecked()) << "Backup Before Write";
     EXPECT_TRUE(action({6, 3})->isChecked()) << "Verify After Write";
-    EXPECT_TRUE(action({0, 15})->isEnabled());
+    EXPECT_TRUE(action({0, 16})->isEnabled());
     EXPECT_TRUE(action({2, 2})->isEnabled());
     EXPECT_TRUE(action({2, 2})->isChecked()) << "the toolbar shows";
     EXPECT_TRUE(action({2, 0, 2})->isChecked()) << "100 %";
     EXPECT_FALSE(action({2, 0, 1})->isChecked());
     EXPECT_TRUE(action({7, 2})->isEnabled());
     // Recent files: the one stored shows its name, the empty ones after it are hidden.
-    EXPECT_EQ(action({0, 10})->text(), "&1 /data/a&&b.icf");
-    EXPECT_TRUE(action({0, 11})->isVisible() == false && !action({0, 11})->isEnabled());
-    EXPECT_TRUE(action({0, 10})->isEnabled());
+    EXPECT_EQ(action({0, 11})->text(), "&1 /data/a&&b.icf");
+    EXPECT_TRUE(action({0, 12})->isVisible() == false && !action({0, 12})->isEnabled());
+    EXPECT_TRUE(action({0, 11})->isEnabled());
 
     for (const cuiToolBar::Button& button : main_->ToolBar()->Buttons())
         EXPECT_TRUE(button.separator || button.enabled) << button.hint;
@@ -493,7 +493,7 @@ TEST_F(MainWindow, ToolbarAboutHelpAndExitFromTheMenus)
     EXPECT_EQ(form_->Help()->windowTitle(), "Pelrun help");
     EXPECT_TRUE(form_->Help()->Browser()->toPlainText().contains("Working with sheets"));
 
-    action({0, 15})->trigger();
+    action({0, 16})->trigger();
     EXPECT_FALSE(form_->isVisible());
     EXPECT_FALSE(form_->Help()->isVisible()) << "the help window goes with the program";
     EXPECT_EQ(main_->CurrentSheet(), nullptr);

@@ -3,6 +3,7 @@
 // not exist, a selection value the receiver does not store, a column under the wrong caption.
 #include "tests/overlays/OverlaySupport.h"
 
+#include "cells/ChannelCsvImport.h"
 #include "markup/NameTables.h"
 #include "tests/support/Texts.h"
 
@@ -186,7 +187,8 @@ TEST_F(EnglishOverlay, MenuBarHasEightTopItemsAndEveryCommand)
         "CL_Menu_File_Print_Current", "CL_Menu_File_Print_All", "CL_Menu_File_Print_Current[1]",
         "CL_Menu_File_Print_All[1]", "CL_Menu_File_Print_Current[2]", "CL_Menu_File_Print_All[2]",
         "CL_Menu_File_SaveAs[1]", "CL_Menu_File_SaveAs[2]", "CL_Menu_File_SaveAs[3]", "CL_Menu_File_SaveAs[4]",
-        "CL_Menu_File_SaveAs[5]",
+        "CL_Menu_File_SaveAs[5]", "CL_Menu_File_Open[1]", "CL_Menu_File_Open[2]", "CL_Menu_File_Open[3]",
+        "CL_Menu_File_Open[4]", "CL_Menu_File_Open[5]",
         "CL_Menu_File_Recent[0]", "CL_Menu_File_Recent[1]",
         "CL_Menu_File_Recent[2]", "CL_Menu_File_Recent[3]", "CL_Menu_File_Exit:Alt+F4",
         "CL_Menu_Edit_Undo:Ctrl+Z", "CL_Menu_Edit_Redo:Ctrl+Y,Ctrl+Shift+Z",
@@ -628,7 +630,8 @@ TEST_F(EnglishOverlay, IndexedTextBlocksHaveTheLinesTheirReadersIndex)
         {"GI_AppInd_MchFuncTitle", 24}, {"GI_AppInd_MchFuncTitle_ColCut", 3}, {"GI_AppInd_CommonTitle", 3},
         {"GI_Sys_MyHelpFile", 2},       {"GI_AppInd_Rec_Opt", 5},       {"GI_AppInd_Rec_Opt_Width", 5},
         {"GI_AppInd_Rec_Opt_Alignment", 5}, {"GI_AppInd_Rec_Buttons", 4}, {"GI_AppInd_Recording_Quality", 3},
-        {"GI_AppInd_Rec_File", 4},      {"GI_AppInd_Button_OkCancel", 2}, {"GI_Sys_Printer_PrintingDialog", 3}};
+        {"GI_AppInd_Rec_File", 4},      {"GI_AppInd_Button_OkCancel", 2}, {"GI_Sys_Printer_PrintingDialog", 3},
+        {"GI_AppMess_Csv_Import", 6},   {"GI_AppMess_Csv_Problem", int(CsvProblem::Reason::Refused) + 1}};
     for (const auto& [key, lines] : blocks)
         EXPECT_EQ(English().Lines(key).size(), lines) << key;
     EXPECT_EQ(English().Lines("GI_Mess_CloneErr_Head").at(2), "Cannot access COM %d.");
@@ -654,7 +657,7 @@ TEST_F(EnglishOverlay, KeysComeInTheirFamiliesOrder)
         "GI_Mess_CloneBackup_Failed", "GI_Mess_CloneBackup_Kept", "GI_Mess_CloneBackup_None",
         "GI_Mess_CloneVerify_Failed", "GI_Mess_CloneVerify_Unread", "GI_Mess_CloneWrite_Verified",
         "GI_Mess_CloneTable_Size", "GI_Mess_Clone_Remaining", "GI_Mess_Clone_CancelWrite", "GI_AppMess_Conv_Delete",
-        "GI_AppMess_Conv_Overflow", "GI_AppMess_Edit_Refused",
+        "GI_AppMess_Conv_Overflow", "GI_AppMess_Edit_Refused", "GI_AppMess_Csv_Import", "GI_AppMess_Csv_Problem",
         "GI_AppInd_CommonTitle", "GI_AppInd_MchFuncTitle", "GI_AppInd_MchFuncTitle_ColCut", "GI_AppMess_Tv_Preset",
         "GI_AppMess_Tv_Ch_Type",
         "GI_Form_Main_BasicCell", "GI_Menu_Main_BasicCell", "GI_Menu_Main_Body", "GI_ToolBar_Main_BasicCell",
