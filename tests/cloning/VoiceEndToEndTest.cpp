@@ -8,6 +8,7 @@
 #include "cells/VoiceTrack.h"
 #include "cells/indActiveCell.h"
 #include "platform/DataFolder.h"
+#include "clone/indCloneDrv.h"
 #include "platform/SettingsStore.h"
 #include "shell/indMain.h"
 #include "tests/clone/Simulator.h"
@@ -25,7 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <optional>
+
+#include <sys/stat.h>
 
 using clonetest::Simulator;
 using Outcome = indVoiceCloneHost::Outcome;
@@ -136,6 +140,54 @@ protected:
     std::unique_ptr<indVoiceClone> flows_;
 };
 
+// The clone driver alone against the simulator, configured as the clone manager does.
+class RawDriver {
+public:
+    explicit RawDriver(int port)
+    {
+        using namespace std::chrono_literals;
+        drv_.SetModelWords(0x2699, 0);
+        drv_.SetPort(port, "921600,N,8,1");
+        drv_.SetSettleDelay(200ms);
+        drv_.SetDataBytesPerFrame(32);
+        drv_.SetEndAnswerTimeout(10000ms);
+        drv_.SetAddress32(true);
+        drv_.SetReadChunk(4096);
+    }
+    int Read(const cmcCloneRange* ranges, int32_t size)
+    {
+        drv_.SetImageSize(size);
+        return drv_.StartRead(ranges, &RawDriver::done, this) ? wait() : -1;
+    }
+    int Write(const std::vector<uint8_t>& packed, const cmcCloneRange* ranges)
+    {
+        cmcEeprom source;
+        source.SetSize(int32_t(packed.size()));
+        source.Write(0, packed.data(), int32_t(packed.size()));
+        drv_.SetImageSize(source.GetSize());
+        return drv_.StartWrite(source, ranges, &RawDriver::done, this) ? wait() : -1;
+    }
+    std::vector<uint8_t> image;
+
+private:
+    static void done(void* context, cmcCloneResult* r)
+    {
+        auto* self = static_cast<RawDriver*>(context);
+        self->code_ = r->code;
+        self->image.assign(r->image.Data(), r->image.Data() + r->image.GetSize());
+    }
+    int wait()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (drv_.IsBusy() && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return drv_.IsBusy() ? -1 : code_;
+    }
+    indCloneDrv drv_;
+    int code_ = -1;
+};
+
 void doneWithRaw(void* context, cmcCloneResult* r) { *static_cast<int*>(context) = r->code; }
 
 } // namespace
@@ -228,4 +280,59 @@ TEST_F(VoiceEndToEnd, TwoTracksOutACancelledReadThatChangesNothingAndTheMemoryRe
     EXPECT_EQ(lastText(), "Illegal data.\n\nCheck the following:\n - The COM port settings.\n"
                           " - Cloning cable connections.\n - Receiver power is ON.");
     EXPECT_TRUE(main_->CurrentImage().IsSame(before));
+}
+
+TEST(VoiceSimulator, SoundMemoryReadsErasedUntilWrittenAndTakesDiskRoomOnlyWhereWritten)
+{
+    testsupport::ScopedTexts texts;
+    testsupport::ClearSettings();
+    const std::string memory = Simulator::Memory().toStdString();
+    RawDriver drv(kPort);
+    constexpr int32_t kSector = 512;
+    constexpr int32_t kVoice = 0x10000000;
+    {
+        Simulator sim(kPort, {"--reset"});
+        ASSERT_FALSE(sim.Path().empty()) << sim.Log().toStdString();
+        const cmcCloneRange two[] = {{kVoice + 100 * kSector, kVoice + 102 * kSector - 1}, {1, 0}};
+        std::vector<uint8_t> sound(2 * kSector);
+        for (size_t i = 0; i < sound.size(); ++i)
+            sound[i] = uint8_t(i % 251);
+        ASSERT_EQ(drv.Write(sound, two), 0) << sim.Log().toStdString();
+
+        // Sectors 99 to 102 and the last sector of the sound memory.
+        const cmcCloneRange around[] = {{kVoice + 99 * kSector, kVoice + 103 * kSector - 1},
+                                        {kVoice + 62878 * kSector, kVoice + 62879 * kSector - 1}, {1, 0}};
+        ASSERT_EQ(drv.Read(around, 5 * kSector), 0) << sim.Log().toStdString();
+        std::vector<uint8_t> expected(5 * kSector, 0xFF);
+        std::copy(sound.begin(), sound.end(), expected.begin() + kSector);
+        EXPECT_EQ(drv.image, expected);
+
+        // Past the last sector there is no sound memory: nothing comes.
+        const cmcCloneRange beyond[] = {{kVoice + 62879 * kSector, kVoice + 62879 * kSector + 31}, {1, 0}};
+        EXPECT_EQ(drv.Read(beyond, 32), 8);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(memory.c_str(), &st), 0);
+    EXPECT_GE(st.st_size, 62879 * kSector) << "the whole sound memory is in the file";
+    EXPECT_LT(int64_t(st.st_blocks) * 512, 1 << 20) << "but takes room only where it was written";
+
+    // A memory file of the first layout (the sectors written as records) is taken over.
+    {
+        std::ofstream old(memory, std::ios::binary | std::ios::trunc);
+        std::string map(0x8000, '\0');
+        map.replace(0x7730, 16, "FerxCloneFormat3");
+        map[0x0100] = 0x5A;
+        old << "PELRUN-RXSIM-MEMORY 1\n" << map;
+        std::string record = std::string("\x05\x00\x00\x00", 4) + std::string(kSector, '\x33');
+        old << record;
+    }
+    Simulator again(kPort, {});
+    ASSERT_FALSE(again.Path().empty()) << again.Log().toStdString();
+    platform::SettingsStore(platform::SettingsStore::Scope::User).writeString("Ports", "COM7", again.Path());
+    const cmcCloneRange kept[] = {{0x0100, 0x0100}, {kVoice + 4 * kSector, kVoice + 6 * kSector - 1}, {1, 0}};
+    ASSERT_EQ(drv.Read(kept, 1 + 2 * kSector), 0) << again.Log().toStdString();
+    std::vector<uint8_t> expected(1 + 2 * kSector, 0xFF);
+    expected[0] = 0x5A;
+    std::fill(expected.begin() + 1 + kSector, expected.end(), 0x33);
+    EXPECT_EQ(drv.image, expected);
 }

@@ -130,6 +130,7 @@ void RxReceiver::handle(const std::vector<uint8_t>& f, std::vector<Output>& out)
         if (first == 0xFFFFFFFFu && last == 0xFFFFFFFFu) {
             // Also what a cancelled read sends: data still on its way is not sent.
             say("read finished");
+            read_.reset();
             Output stop;
             stop.stopSending = true;
             out.push_back(std::move(stop));
@@ -144,6 +145,7 @@ void RxReceiver::handle(const std::vector<uint8_t>& f, std::vector<Output>& out)
         writeProblem_.clear();
         writeFrames_ = 0;
         staged_.clear();
+        stagedBytes_ = 0;
         say("write started");
         break;
     case 0xE4:
@@ -185,49 +187,75 @@ void RxReceiver::answerRead(uint32_t first, uint32_t last, std::vector<Output>& 
         out.push_back({frame(0xE5, ascii(std::string(kMaker) + "00")), 0, false, false});
         return;
     }
+    read_ = PendingRead{first, last, first, 0, 0};
+    Continue(out);
+}
+
+void RxReceiver::putDataFrame(std::vector<uint8_t>& bytes, uint32_t address, uint32_t count, bool breakSum) const
+{
+    std::vector<uint8_t> raw = {uint8_t(address >> 24), uint8_t(address >> 16), uint8_t(address >> 8),
+                                uint8_t(address), uint8_t(count)};
+    raw.resize(5 + count);
+    if (count > 0)
+        memory_.Read(address, raw.data() + 5, count);
+    unsigned sum = 0;
+    for (uint8_t b : raw)
+        sum += b;
+    raw.push_back(uint8_t((256 - sum % 256 + (breakSum ? 1 : 0)) % 256));
+    std::string text;
+    for (uint8_t b : raw)
+        text += hex(b, 2);
+    std::vector<uint8_t> f = frame(0xE4, ascii(text));
+    bytes.insert(bytes.end(), f.begin(), f.end());
+}
+
+bool RxReceiver::Continue(std::vector<Output>& out)
+{
+    if (!read_)
+        return false;
+    // About 64 KiB of frames at a time: well ahead of the line, and never the whole memory.
+    constexpr size_t kPiece = 65536;
+    PendingRead& r = *read_;
     Output data;
     data.split = fault_ == RxFault::Split;
-    int sent = 0;
-    int index = 0;
-    auto put = [&](uint32_t address, uint32_t count, bool breakSum) {
-        std::vector<uint8_t> raw = {uint8_t(address >> 24), uint8_t(address >> 16), uint8_t(address >> 8),
-                                    uint8_t(address), uint8_t(count)};
-        for (uint32_t i = 0; i < count; ++i)
-            raw.push_back(memory_.Get(address + i));
-        unsigned sum = 0;
-        for (uint8_t b : raw)
-            sum += b;
-        raw.push_back(uint8_t((256 - sum % 256 + (breakSum ? 1 : 0)) % 256));
-        std::string text;
-        for (uint8_t b : raw)
-            text += hex(b, 2);
-        std::vector<uint8_t> f = frame(0xE4, ascii(text));
-        data.bytes.insert(data.bytes.end(), f.begin(), f.end());
-        ++sent;
-    };
-    for (uint64_t a = first; a <= last;) {
-        uint32_t count = uint32_t(std::min<uint64_t>(32 - a % 32, uint64_t(last) - a + 1));
-        ++index;
-        if (fault_ == RxFault::MissingFrame && index == faultAt_) {
-            a += count;
+    while (r.next <= r.last && data.bytes.size() < kPiece) {
+        uint32_t count = uint32_t(std::min<uint64_t>(32 - r.next % 32, uint64_t(r.last) - r.next + 1));
+        uint32_t address = uint32_t(r.next);
+        r.next += count;
+        ++r.index;
+        if (fault_ == RxFault::MissingFrame && r.index == faultAt_)
             continue;
-        }
-        put(uint32_t(a), count, fault_ == RxFault::BadChecksum && index == faultAt_);
-        if (fault_ == RxFault::HangUp && index == faultAt_) {
+        putDataFrame(data.bytes, address, count, fault_ == RxFault::BadChecksum && r.index == faultAt_);
+        ++r.sent;
+        if (fault_ == RxFault::HangUp && r.index == faultAt_) {
             data.hangUpAfter = true;
             say("hanging up in the middle of the read");
             out.push_back(std::move(data));
-            return;
+            read_.reset();
+            return true;
         }
-        a += count;
     }
-    if (fault_ == RxFault::OutsideRange)
-        put(last + 1, 1, false);
-    int counted = sent + (fault_ == RxFault::WrongCount ? 1 : 0);
-    std::vector<uint8_t> end = frame(0xE5, ascii(std::string(kMaker) + hex(uint32_t(counted) & 0xFF, 2)));
-    data.bytes.insert(data.bytes.end(), end.begin(), end.end());
-    say("read " + hex(first, 8) + "-" + hex(last, 8) + ": " + std::to_string(sent) + " frames");
+    if (r.next > r.last) {
+        if (fault_ == RxFault::OutsideRange)
+            putDataFrame(data.bytes, r.last + 1, 1, false);
+        int counted = r.sent + (fault_ == RxFault::WrongCount ? 1 : 0);
+        std::vector<uint8_t> end = frame(0xE5, ascii(std::string(kMaker) + hex(uint32_t(counted) & 0xFF, 2)));
+        data.bytes.insert(data.bytes.end(), end.begin(), end.end());
+        say("read " + hex(r.first, 8) + "-" + hex(r.last, 8) + ": " + std::to_string(r.sent) + " frames");
+        read_.reset();
+    }
     out.push_back(std::move(data));
+    return true;
+}
+
+void RxReceiver::stage(uint32_t address, uint8_t value)
+{
+    Block& block = staged_[address / RxMemory::kSectorSize];
+    size_t at = address % RxMemory::kSectorSize;
+    if (!block.set[at])
+        ++stagedBytes_;
+    block.set[at] = true;
+    block.bytes[at] = value;
 }
 
 void RxReceiver::takeData(const std::string& text)
@@ -272,9 +300,9 @@ void RxReceiver::takeData(const std::string& text)
         return;
     }
     for (uint32_t i = 0; i < count; ++i)
-        staged_[address + i] = raw[5 + i];
+        stage(address + i, raw[5 + i]);
     if (fault_ == RxFault::AlterByte && writeFrames_ == faultAt_) {
-        staged_[address] = uint8_t(~raw[5]);
+        stage(address, uint8_t(~raw[5]));
         say("storing " + hex(address, 8) + " altered, as asked");
     }
 }
@@ -295,15 +323,32 @@ void RxReceiver::endWrite(const std::string& text, std::vector<Output>& out)
         writeProblem_ = "refused, as asked";
     }
     if (ok) {
-        for (const auto& [address, value] : staged_)
-            memory_.Set(address, value);
+        std::string error;
+        for (const auto& [block, staged] : staged_) {
+            // Runs of the bytes received, each stored at once.
+            for (uint32_t i = 0; i < RxMemory::kSectorSize;) {
+                if (!staged.set[i]) {
+                    ++i;
+                    continue;
+                }
+                uint32_t end = i;
+                while (end < RxMemory::kSectorSize && staged.set[end])
+                    ++end;
+                if (!memory_.Write(block * RxMemory::kSectorSize + i, staged.bytes.data() + i, end - i, error))
+                    ok = false;
+                i = end;
+            }
+        }
+        if (!ok)
+            say(error);
         changed_ = true;
-        say("write stored: " + std::to_string(staged_.size()) + " bytes in " + std::to_string(writeFrames_) +
+        say("write stored: " + std::to_string(stagedBytes_) + " bytes in " + std::to_string(writeFrames_) +
             " frames");
     } else {
         say("write refused: " + writeProblem_);
     }
     staged_.clear();
+    stagedBytes_ = 0;
     uint32_t delay = fault_ == RxFault::SlowAnswer ? 9000 : 0;
     out.push_back({frame(0xE6, {uint8_t(ok ? 0x00 : 0x01)}), delay, fault_ == RxFault::Split, false});
 }

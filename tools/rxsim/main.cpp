@@ -36,13 +36,15 @@ const char kHelp[] =
     "\n"
     "Its memory (the map 0x0000-0x773F, the extended table 0x7800-0x7BB5 and the voice sectors\n"
     "at 0x10000000 + sector x 512) is kept in a file, so written data survives between runs. A\n"
-    "new memory is all zeros with the clone format signature at 0x7730 and no voice tracks.\n"
+    "new memory is all zeros with the clone format signature at 0x7730 and no voice tracks; its\n"
+    "sound memory is erased (0xFF). The file is sparse: the 32 MB of sound memory take room on\n"
+    "the disk only where they were written.\n"
     "Sending is paced at the line rate of the baud rate (10 bits per byte).\n"
     "\n"
     "Options:\n"
     "  --memory FILE        memory file (default: $XDG_DATA_HOME/pelrun-rxsim/memory.bin,\n"
     "                       else ~/.local/share/pelrun-rxsim/memory.bin)\n"
-    "  --reset              start from a new memory (the file is replaced at the first write)\n"
+    "  --reset              start from a new memory (the memory file is replaced)\n"
     "  --load-icf FILE      put the memory map of a clone data file into the memory first\n"
     "  --save-icf FILE      after every accepted write, save the memory map as a clone data file\n"
     "  --set-port N         write the device into the settings as Ports/COMN, so the program\n"
@@ -268,17 +270,17 @@ int main(int argc, char** argv)
         }
     }
 
+    std::error_code ec;
+    if (auto dir = std::filesystem::path(memoryPath).parent_path(); !dir.empty())
+        std::filesystem::create_directories(dir, ec);
     RxMemory memory;
-    if (!reset) {
+    {
         std::string error;
-        if (!memory.Load(memoryPath, error)) {
+        if (!memory.Open(memoryPath, reset, error)) {
             logLine(error);
             return 1;
         }
     }
-    std::error_code ec;
-    if (auto dir = std::filesystem::path(memoryPath).parent_path(); !dir.empty())
-        std::filesystem::create_directories(dir, ec);
 
     cmcGTex texts;
     texts.AttachOverlay(kOverlayEnglish);
@@ -289,7 +291,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::string error;
-        if (!memory.Save(memoryPath, error)) {
+        if (!memory.Flush(error)) {
             logLine(error);
             return 1;
         }
@@ -363,6 +365,13 @@ int main(int argc, char** argv)
 
     std::vector<uint8_t> in(4096);
     while (!g_stop && !hangUp) {
+        // A read's answer is made as the line takes it, a piece ahead.
+        if (queue.size() < 2) {
+            std::vector<RxReceiver::Output> more;
+            if (receiver.Continue(more))
+                for (const auto& o : more)
+                    enqueue(o);
+        }
         int64_t now = nowNs();
         while (!queue.empty()) {
             Segment& s = queue.front();
@@ -406,8 +415,8 @@ int main(int argc, char** argv)
                     enqueue(o);
                 if (receiver.TakeChanged()) {
                     std::string error;
-                    if (!memory.Save(memoryPath, error))
-                        logLine(error + "; the written data lives only until the simulator stops");
+                    if (!memory.Flush(error))
+                        logLine(error + "; the written map lives only until the simulator stops");
                     if (!savePath.empty() && !saveIcf(savePath, memory))
                         logLine(savePath + ": the clone data file was not saved");
                 }
