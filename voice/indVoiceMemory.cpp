@@ -38,7 +38,7 @@ std::vector<VoiceSlot> indVoiceMemory::DirectorySlots() const
 
 void indVoiceMemory::ApplyDirectory(cmcEeprom& memory) const { WriteVoiceDirectory(memory, DirectorySlots()); }
 
-int indVoiceMemory::LoadFiles(const std::vector<std::string>& files)
+int indVoiceMemory::LoadFiles(const std::vector<std::string>& files, size_t* failed)
 {
     if (files.size() > size_t(kTracks))
         return indIcfFile::kData;
@@ -47,8 +47,11 @@ int indVoiceMemory::LoadFiles(const std::vector<std::string>& files)
     int64_t total = 0;
     for (size_t i = 0; i < files.size(); ++i) {
         indIcfFile file;
-        if (int code = file.Load(files[i], tracks[i], qualities[i]); code != indIcfFile::kOk)
+        if (int code = file.Load(files[i], tracks[i], qualities[i]); code != indIcfFile::kOk) {
+            if (failed)
+                *failed = i;
             return code;
+        }
         total += tracks[i].GetSize();
     }
     if (total > kImageSize)

@@ -47,8 +47,9 @@ public:
 
     // Loads the files in order into the image back to back from sector 0 and fills the slots.
     // A failing file shows its error and nothing changes; more than 32 files or more bytes than
-    // the image holds change nothing either (the callers check and say so first).
-    int LoadFiles(const std::vector<std::string>& files);
+    // the image holds change nothing either (the callers check and say so first). `failed`, when
+    // given, receives the index of the file that failed.
+    int LoadFiles(const std::vector<std::string>& files, size_t* failed = nullptr);
     // Saves track t as the memory image's table describes it; on success the slot takes the
     // file name. 2 when the table has no such track or it lies outside the image.
     int SaveTrack(int track, const cmcEeprom& memory, const std::string& fileName);

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -139,6 +140,28 @@ protected:
     std::unique_ptr<TrackHost> host_;
     std::unique_ptr<indVoiceClone> flows_;
 };
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+CliRun Cli(const QStringList& args)
+{
+    const char* bin = std::getenv("PELRUN_BIN");
+    QProcess process;
+    process.start(QString(bin ? bin : "bin") + "/pelrun-cli", args);
+    process.waitForFinished(60000);
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+std::string fileBytes(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(missing)");
+}
 
 // The clone driver alone against the simulator, configured as the clone manager does.
 class RawDriver {
@@ -335,4 +358,44 @@ TEST(VoiceSimulator, SoundMemoryReadsErasedUntilWrittenAndTakesDiskRoomOnlyWhere
     expected[0] = 0x5A;
     std::fill(expected.begin() + 1 + kSector, expected.end(), 0x33);
     EXPECT_EQ(drv.image, expected);
+}
+
+TEST_F(VoiceEndToEnd, CommandLineWritesTracksFromFilesAndReadsThemBackByteForByte)
+{
+    Simulator sim(kPort, {"--reset"});
+    ASSERT_FALSE(sim.Path().empty());
+    QString port = QString::number(kPort);
+    std::string a = trackFile("cli-a.icw", 2, 1, 3);
+    std::string b = trackFile("cli-b.icw", 3, 2, 4);
+    std::string dir = testsupport::TempRoot() + "/cli-tracks";
+    QDir(QString::fromStdString(dir)).removeRecursively();
+
+    CliRun write = Cli({"voice", "write", "--port", port, "--yes", QString::fromStdString(a), QString::fromStdString(b)});
+    EXPECT_EQ(write.status, 0) << write.err;
+    EXPECT_EQ(write.err, "Write to receiver. Are you sure?\nCloning is  succeeded.\n\nTurn the receiver power off and "
+                         "on to use\nthe receiver under its new conditions.\n");
+    CliRun info = Cli({"info", "--port", port});
+    EXPECT_NE(info.out.find("Voice tracks:       2: 1 (ends at 0002), 2 (ends at 0005)\n"), std::string::npos)
+        << info.out << info.err;
+
+    CliRun read = Cli({"voice", "read", "--port", port, "-o", QString::fromStdString(dir)});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, dir + "/Track1.icw\n" + dir + "/Track2.icw\n");
+    EXPECT_EQ(fileBytes(dir + "/Track1.icw"), fileBytes(a));
+    EXPECT_EQ(fileBytes(dir + "/Track2.icw"), fileBytes(b));
+
+    // A track the receiver does not have reads nothing; a bad file writes nothing.
+    QDir(QString::fromStdString(dir)).removeRecursively();
+    CliRun missing = Cli({"voice", "read", "--port", port, "--tracks", "2,3", "-o", QString::fromStdString(dir)});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "pelrun-cli voice read: the receiver holds 2 tracks: there is no track 3\n");
+    EXPECT_TRUE(QDir(QString::fromStdString(dir)).isEmpty());
+    std::string bad = testsupport::TempRoot() + "/cli-bad.icw";
+    {
+        std::ofstream out(bad, std::ios::binary);
+        out << "269900010000000101\r\n#\r\n00000000100102030405060708090A0B0C0D0E0F10\r\n";
+    }
+    CliRun refused = Cli({"voice", "write", "--port", port, "--yes", QString::fromStdString(a), QString::fromStdString(bad)});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, bad + ": File error. Illegal data.\n");
 }
