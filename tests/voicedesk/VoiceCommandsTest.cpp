@@ -115,7 +115,8 @@ public:
 // Acts on the next modal dialog of type D as soon as it shows (the dialogs run their own loop).
 template <class D> void whenShown(std::function<void(D&)> act)
 {
-    auto* timer = new QTimer;
+    // Owned by the application, so that a dialog that never shows leaks nothing.
+    auto* timer = new QTimer(qApp);
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
