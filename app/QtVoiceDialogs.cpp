@@ -64,10 +64,13 @@ bool QtVoiceDialogs::EditFileList(indSoundFileList& list, const std::function<st
     });
     QObject::connect(&dialog, &iuiSoundFileDialog::okRequested, [&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        bool loaded = list.Load();
+        int failed = -1;
+        bool loaded = list.Load(&failed);
         QApplication::restoreOverrideCursor();
         if (loaded)
             dialog.accept();
+        else if (failed >= 0)
+            show(dialog, list, {failed}); // the file the message was about
     });
     return dialog.exec() == QDialog::Accepted;
 }

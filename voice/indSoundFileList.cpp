@@ -111,7 +111,7 @@ std::string indSoundFileList::SizeText() const
     return replaceFirst(GText("GI_AppInd_Rec_FileOpen_Size", 0), "%s", indVoiceMemory::SizeText(TotalSize()));
 }
 
-bool indSoundFileList::Load()
+bool indSoundFileList::Load(int* failedRow)
 {
     if (TooManyFiles()) {
         refuse("GI_Mess_Rec_FileErr_Num");
@@ -124,5 +124,10 @@ bool indSoundFileList::Load()
     std::vector<std::string> files;
     for (const indTrackSlot& row : rows_)
         files.push_back(row.name);
-    return voice_.LoadFiles(files) == indIcfFile::kOk;
+    size_t failed = files.size();
+    if (voice_.LoadFiles(files, &failed) == indIcfFile::kOk)
+        return true;
+    if (failedRow && failed < files.size())
+        *failedRow = int(failed);
+    return false;
 }

@@ -39,9 +39,9 @@ public:
     [[nodiscard]] std::string SizeText() const;
 
     // OK: the limits, each with its message, then every listed file loaded into the voice
-    // memory in list order. False leaves the voice memory as it was (a file that fails shows
-    // its file error).
-    bool Load();
+    // memory in list order. False leaves the voice memory as it was; a file that fails shows its
+    // file error, and its row goes to `failedRow` when given (the message does not name it).
+    bool Load(int* failedRow = nullptr);
 
 private:
     [[nodiscard]] std::vector<int> valid(std::vector<int> selected) const;

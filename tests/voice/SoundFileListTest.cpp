@@ -154,11 +154,13 @@ TEST_F(SoundFileList, OkLoadsAllInListOrderOrNothing)
     EXPECT_FALSE(big.Load());
     EXPECT_EQ(boxes_.Boxes().back().text, "There is no data space.");
 
-    // A listed file whose data is bad: its error, and still nothing changes.
+    // A listed file whose data is bad: its error, its row told, and still nothing changes.
     indSoundFileList bad(voice_);
     bad.Add(Files(1, 1, false));
     size_t before = boxes_.Boxes().size();
-    EXPECT_FALSE(bad.Load());
+    int failed = -1;
+    EXPECT_FALSE(bad.Load(&failed));
+    EXPECT_EQ(failed, 1);
     EXPECT_EQ(boxes_.Boxes().size(), before + 1);
     EXPECT_EQ(voice_.Image().GetByte(0), firstByte);
     EXPECT_EQ(voice_.Slots()[0].size, 512u);
