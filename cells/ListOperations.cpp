@@ -7,6 +7,7 @@
 #include "cells/indBankIndex.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace listops {
 
@@ -254,6 +255,61 @@ bool Paste(Context& c, const Block& block, std::vector<int32_t> rows, const std:
         record.Store(kind, row);
     }
     return fits;
+}
+
+bool Sort(Context& c, const Block& block, std::vector<int32_t> rows, SortKey key)
+{
+    if (block.kind == datCh::KindBankSlot)
+        return false;
+    rows = inBlock(block, std::move(rows));
+    if (rows.size() < 2) {
+        rows.resize(size_t(block.last - block.first + 1));
+        std::iota(rows.begin(), rows.end(), block.first);
+    }
+    std::vector<datCh> records;
+    records.reserve(rows.size());
+    for (int32_t row : rows) {
+        records.emplace_back(c.image, c.destination);
+        records.back().Load(block.kind, row);
+    }
+    // A name as it sorts: a..z as capitals, and the codes that show as spaces as spaces.
+    auto nameOf = [](const datCh& r) {
+        std::string name(r.Name.begin(), r.Name.end());
+        for (char& ch : name) {
+            const uint8_t code = uint8_t(ch);
+            ch = code >= 'a' && code <= 'z' ? char(code - 'a' + 'A') : code < 28 ? ' ' : ch;
+        }
+        return name;
+    };
+    // 0 sorts by the key, 1 is a channel without a name (when sorting by name), 2 an empty row.
+    auto group = [&](const datCh& r) {
+        if (!r.InUse())
+            return 2;
+        return key == SortKey::Name && nameOf(r).find_first_not_of(' ') == std::string::npos ? 1 : 0;
+    };
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const datCh& ra = records[a];
+        const datCh& rb = records[b];
+        if (group(ra) != group(rb))
+            return group(ra) < group(rb);
+        if (group(ra) != 0)
+            return false;
+        if (key == SortKey::Frequency)
+            return ra.Frequency < rb.Frequency;
+        const std::string na = nameOf(ra), nb = nameOf(rb);
+        return std::lexicographical_compare(na.begin(), na.end(), nb.begin(), nb.end(),
+                                            [](char x, char y) { return uint8_t(x) < uint8_t(y); });
+    });
+    bool moved = false;
+    for (size_t i = 0; i < order.size(); ++i)
+        moved = moved || order[i] != i;
+    if (!moved)
+        return false;
+    for (size_t i = 0; i < order.size(); ++i)
+        records[order[i]].Store(block.kind, rows[i]);
+    return true;
 }
 
 } // namespace listops

@@ -55,6 +55,13 @@ bool Move(Context& context, const Block& block, std::vector<int32_t> rows, int d
 bool Paste(Context& context, const Block& block, std::vector<int32_t> rows,
            const std::optional<ClipboardRecord>& clipboard);
 
+// Orders the rows by frequency or by name (without regard to the case of a..z), channels without
+// a name after the named ones, empty rows last; rows that tie keep their order. With fewer than
+// two rows given, the whole block is sorted. Each channel takes its bank and slot along. Bank
+// rows are not sorted; true when any row moved.
+enum class SortKey { Frequency, Name };
+bool Sort(Context& context, const Block& block, std::vector<int32_t> rows, SortKey key);
+
 // The question keys.
 inline constexpr const char* kDeleteQuestion = "GI_AppMess_Conv_Delete";
 inline constexpr const char* kOverflowQuestion = "GI_AppMess_Conv_Overflow";

@@ -210,7 +210,10 @@ enum Id : int32_t {
     // The two switches of the Option menu that guard a clone write.
     CL_Menu_Option_Backup = 201,
     CL_Menu_Option_Verify = 202,
-    None = 203,
+    // Sorting a block of channels (or the selected rows) from a channel sheet's popup menu.
+    CL_PMenu_SortFrequency = 203,
+    CL_PMenu_SortName = 204,
+    None = 205,
 };
 
 enum Category : int32_t {

@@ -336,13 +336,15 @@ int indActiveCell::Dispatch(clsSheetCellId& id, int mode)
     }
     call.input.key = call.key;
     const bool clear = call.popup == CL_PMenu_Clear;
-    const bool acted = call.key != 0 || call.commit || clear;
+    const bool sort = call.popup == CL_PMenu_SortFrequency || call.popup == CL_PMenu_SortName;
+    const bool acted = call.key != 0 || call.commit || clear || sort;
 
     // Row commands.
     bool handled = false;
     if (call.row.isChannel() && call.category != CT_PopupMenu) {
         const bool rowCommand = call.key == RowCopy || call.key == RowPaste || call.key == RowUp ||
-                                call.key == RowDown || call.key == KeyDelete || call.key == KeyInsert || clear;
+                                call.key == RowDown || call.key == KeyDelete || call.key == KeyInsert || clear ||
+                                sort;
         if (call.key == RowCopy) {
             if (!call.row.blank() && call.row.recordKind != 0) {
                 // An auto-write record goes over as a memory channel.
@@ -456,6 +458,11 @@ void indActiveCell::rowCommand(Call& call, bool clear, const std::string& parame
     if (clear) {
         listops::Clear(context, *block, rows);
         call.changes |= ChangeAll;
+    } else if (call.popup == CL_PMenu_SortFrequency || call.popup == CL_PMenu_SortName) {
+        // The selected rows when several are, else the whole block.
+        listops::Sort(context, *block, rows,
+                      call.popup == CL_PMenu_SortName ? listops::SortKey::Name : listops::SortKey::Frequency);
+        call.changes |= ChangeAll;
     } else if (call.key == KeyDelete) {
         listops::Delete(context, *block, rows);
         call.changes |= ChangeAll;
@@ -537,7 +544,8 @@ void indActiveCell::perCell(Call& call, int32_t logic)
         menuItem(call, logic);
         return;
     }
-    if (logic >= CL_PMenu_NoItem && logic <= CL_PMenu_Insert) {
+    if ((logic >= CL_PMenu_NoItem && logic <= CL_PMenu_Insert) || logic == CL_PMenu_SortFrequency ||
+        logic == CL_PMenu_SortName) {
         popupItem(call, logic);
         return;
     }
@@ -1237,6 +1245,12 @@ void indActiveCell::popupItem(Call& call, int32_t logic)
     case CL_PMenu_Delete:
     case CL_PMenu_Insert:
         enabled = channelRow;
+        break;
+    case CL_PMenu_SortFrequency:
+    case CL_PMenu_SortName:
+        // Memory, TV and preset channels; scan edges go in pairs and bank rows move nothing.
+        enabled = (category == CT_Conv && argument < imagemap::kMemoryChannelCount) || category == CT_TvCh ||
+                  category == CT_PreSetCh;
         break;
     default:
         break;

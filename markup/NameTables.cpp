@@ -53,7 +53,7 @@ const std::array<const char*, kLogicCount> kLogicNames = {
     "CL_Common_Scan_Resume", "CL_Common_Scan_Stop_Beep", "CL_Common_Scope_AF_Output", "CL_Common_Contrast",
     "CL_Common_Wx_Alert_DA", "CL_Common_Wx_Alert_DB", "CL_Common_Wx_Alert_S", "CL_Common_CLONE_COMMENT",
     "CL_Common_Skip_Scan", "CL_Common_Attenuator", "CL_Menu_Edit_Undo", "CL_Menu_Edit_Redo",
-    "CL_Menu_Option_Backup", "CL_Menu_Option_Verify",
+    "CL_Menu_Option_Backup", "CL_Menu_Option_Verify", "CL_PMenu_SortFrequency", "CL_PMenu_SortName",
 };
 
 const std::array<ColorName, kColorCount> kColorNames = {{

@@ -10,9 +10,9 @@
 // 1031 buckets, colours have one of 101; both are filled on first use.
 
 inline constexpr int32_t kCategoryCount = 7; // 7 also means "no category"
-// The receiver's 199 identifiers, then Undo and Redo of the Edit menu and the two write
-// guards of the Option menu; 203 means "no logic".
-inline constexpr int32_t kLogicCount = 203;
+// The receiver's 199 identifiers, then Undo and Redo of the Edit menu, the two write guards of
+// the Option menu and the two sort commands of the channel sheets' popup; 205 means "no logic".
+inline constexpr int32_t kLogicCount = 205;
 inline constexpr int32_t kColorCount = 38;
 
 extern const std::array<const char*, kCategoryCount> kCategoryNames;
@@ -27,7 +27,7 @@ extern const std::array<ColorName, kColorCount> kColorNames;
 // 0..6, or 7 for an empty name. Any other name is a defect of a definition: the program stops
 // with "Cannot use the specified category.\n'<name>'".
 [[nodiscard]] int32_t LookupCategory(std::string_view name);
-// 0..200, or 201 for an empty name. Any other name stops the program with
+// 0..204, or 205 for an empty name. Any other name stops the program with
 // "Cannot use the specified cell.\n'<name>'".
 [[nodiscard]] int32_t LookupLogic(std::string_view name);
 // Empty outside the list.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "markup/NameTables.h"
 #include "markup/cmcFont.h"
 
 #include <array>
@@ -15,8 +16,8 @@ using cmcVariables = std::array<int32_t, 10>;
 // basic cell of a sheet, tree or menu) and the variables are borrowed, never owned.
 class cmcCellObj {
 public:
-    static constexpr int32_t kNoCategory = 7;
-    static constexpr int32_t kNoLogic = 203;
+    static constexpr int32_t kNoCategory = kCategoryCount;
+    static constexpr int32_t kNoLogic = kLogicCount;
     static constexpr uint32_t kDefaultColor = 0x80000005; // clWindow
 
     // layout: bits 0-1 horizontal, 2-3 vertical alignment, then these.

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace logic;
 using platform::Answer;
 
@@ -249,6 +251,92 @@ TEST_F(ListOperations, AMultiRowSelectionIsOneCommandWithOneQuestion)
     EXPECT_EQ(moved.reselectArgument, 2);
     command(CT_Conv, 0, CL_PMenu_CarryUp, {0, 1});
     EXPECT_EQ(hz(datCh::KindChannel, 0), 145000000u);
+}
+
+TEST_F(ListOperations, SortingOrdersTheBlockOrTheSelectionWithTiesInPlaceAndEmptyRowsLast)
+{
+    auto name = [&](int kind, int index, const char* text) {
+        datCh r = get(kind, index);
+        r.Name.fill(' ');
+        std::memcpy(r.Name.data(), text, std::strlen(text));
+        r.Store(kind, index);
+    };
+    auto nameOf = [&](int kind, int index) {
+        datCh r = get(kind, index);
+        std::string text(reinterpret_cast<const char*>(r.Name.data()), imagemap::kNameLength);
+        return r.InUse() ? text.substr(0, text.find_last_not_of(' ') + 1) : std::string("(empty)");
+    };
+    // Rows 100..105 of the second hundred with a gap at 101; two channels share 145 MHz; 102 and
+    // 104 sit in bank A slots 7 and 8.
+    put(datCh::KindChannel, 100, 433000000);
+    put(datCh::KindChannel, 102, 145000000, 0, 7);
+    put(datCh::KindChannel, 103, 118100000);
+    put(datCh::KindChannel, 104, 145000000, 0, 8);
+    put(datCh::KindChannel, 105, 7200000);
+    put(datCh::KindChannel, 199, 50000000);
+    name(datCh::KindChannel, 100, "rpt");
+    name(datCh::KindChannel, 102, "FIRST");
+    name(datCh::KindChannel, 103, "TOWER");
+    name(datCh::KindChannel, 104, "SECOND");
+
+    command(CT_Conv, 103, CL_PMenu_SortFrequency);
+    const uint32_t byFrequency[] = {7200000, 50000000, 118100000, 145000000, 145000000, 433000000, 0};
+    for (int row = 0; row < 7; ++row)
+        EXPECT_EQ(hz(datCh::KindChannel, 100 + row), byFrequency[row]) << row;
+    EXPECT_EQ(hz(datCh::KindChannel, 199), 0u);
+    EXPECT_EQ(hz(datCh::KindChannel, 99), 0u) << "the block of the row, nothing beyond it";
+    // The tie keeps its order, and each channel took its bank slot along.
+    EXPECT_EQ(nameOf(datCh::KindChannel, 103), "FIRST");
+    EXPECT_EQ(nameOf(datCh::KindChannel, 104), "SECOND");
+    EXPECT_EQ(slotChannel(0, 7), 103);
+    EXPECT_EQ(slotChannel(0, 8), 104);
+    EXPECT_TRUE(masks_.back() & indActiveCell::ChangeAll);
+
+    // By name, a..z as A..Z; the channels without a name after the named ones, empty rows last.
+    command(CT_Conv, 150, CL_PMenu_SortName);
+    const char* byName[] = {"FIRST", "rpt", "SECOND", "TOWER", "", "", "(empty)"};
+    for (int row = 0; row < 7; ++row)
+        EXPECT_EQ(nameOf(datCh::KindChannel, 100 + row), byName[row]) << row;
+    EXPECT_EQ(hz(datCh::KindChannel, 104), 7200000u) << "the unnamed ones keep their order";
+    EXPECT_EQ(hz(datCh::KindChannel, 105), 50000000u);
+    EXPECT_EQ(slotChannel(0, 7), 100);
+    EXPECT_EQ(slotChannel(0, 8), 102);
+
+    // Selected rows sort among themselves; the others stay where they are.
+    command(CT_Conv, 101, CL_PMenu_SortFrequency, {101, 102, 103});
+    EXPECT_EQ(nameOf(datCh::KindChannel, 100), "FIRST");
+    EXPECT_EQ(hz(datCh::KindChannel, 101), 118100000u);
+    EXPECT_EQ(hz(datCh::KindChannel, 102), 145000000u);
+    EXPECT_EQ(hz(datCh::KindChannel, 103), 433000000u);
+    EXPECT_EQ(hz(datCh::KindChannel, 104), 7200000u);
+
+    // TV and preset lists sort the same way; scan edges and bank rows offer no sorting.
+    put(datCh::KindTv, 0, 500000000);
+    put(datCh::KindTv, 3, 100000000);
+    command(CT_TvCh, 0, CL_PMenu_SortFrequency);
+    EXPECT_EQ(hz(datCh::KindTv, 0), 100000000u);
+    EXPECT_EQ(hz(datCh::KindTv, 1), 500000000u);
+    EXPECT_EQ(hz(datCh::KindTv, 3), 0u);
+    auto enabled = [&](int32_t category, int32_t argument, int32_t item) {
+        cmcCellObj owner;
+        owner.category = category;
+        owner.logic = CL_Mch_Freq;
+        owner.argument = argument;
+        clsSheetCellId caller;
+        caller.cell = &owner;
+        cmcCellObj popup;
+        popup.category = CT_PopupMenu;
+        popup.logic = item;
+        clsSheetCellId id;
+        id.cell = &popup;
+        id.caller = &caller;
+        logic_->Dispatch(id, cmcCellHandler::Display);
+        return !popup.Flag(2);
+    };
+    EXPECT_TRUE(enabled(CT_Conv, 5, CL_PMenu_SortName));
+    EXPECT_TRUE(enabled(CT_PreSetCh, 5, CL_PMenu_SortFrequency));
+    EXPECT_FALSE(enabled(CT_Conv, 1005, CL_PMenu_SortFrequency));
+    EXPECT_FALSE(enabled(CT_BankCh, 5, CL_PMenu_SortName));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 using namespace logic;
@@ -131,6 +132,54 @@ TEST_F(Undo, APasteOverAHundredRowsIsOneStepAndTheIndexFollows)
     undo();
     EXPECT_EQ(bytesOf(image()), before);
     EXPECT_EQ(BankIndexEntry(image(), 1, 3), 0) << "the bank link index is rebuilt";
+}
+
+TEST_F(Undo, SortingFromThePopupIsOneStepAndTheBankSlotGoesWithItsChannel)
+{
+    show(kMemory);
+    // Channel 0 on 500 MHz in bank B slot 3: the highest frequency of the hundred.
+    click(CL_Mch_Freq, 0);
+    type("500");
+    key(Qt::Key_Return);
+    click(CL_Mch_Bank_Group, 0);
+    type("b");
+    key(Qt::Key_Return);
+    click(CL_Mch_Bank_ChNo, 0);
+    type("3");
+    key(Qt::Key_Return);
+    const std::vector<uint8_t> before = bytesOf(image());
+    const size_t steps = main_->History().UndoCount();
+    std::vector<uint32_t> inUse;
+    for (int row = 1; row < 100; ++row)
+        if (channel(datCh::KindChannel, row).InUse())
+            inUse.push_back(channel(datCh::KindChannel, row).Frequency);
+    ASSERT_GE(inUse.size(), 2u);
+    ASSERT_TRUE(std::is_sorted(inUse.begin(), inUse.end()));
+
+    QTest::mouseClick(grid().viewport(), Qt::RightButton, {}, at(CL_Mch_Freq, 1));
+    QMenu* popup = form_->SheetPanel()->PopupMenu();
+    ASSERT_NE(popup, nullptr);
+    QAction* sort = nullptr;
+    for (QAction* action : popup->actions())
+        if (action->text().startsWith("Sort by Frequency"))
+            sort = action;
+    ASSERT_NE(sort, nullptr);
+    EXPECT_TRUE(sort->isEnabled());
+    sort->trigger();
+    popup->close();
+    QApplication::processEvents();
+
+    const int last = int(inUse.size());
+    for (int row = 0; row < last; ++row)
+        EXPECT_EQ(channel(datCh::KindChannel, row).Frequency, inUse[size_t(row)]) << row;
+    EXPECT_EQ(channel(datCh::KindChannel, last).Frequency, 500000000u);
+    EXPECT_EQ(BankIndexEntry(image(), 1, 3), last);
+    EXPECT_EQ(main_->History().UndoCount(), steps + 1);
+    EXPECT_EQ(sheet().CellAt(grid().Col(), grid().Row()).argument, 1) << "the cursor stays on its row";
+
+    undo();
+    EXPECT_EQ(bytesOf(image()), before);
+    EXPECT_EQ(BankIndexEntry(image(), 1, 3), 0);
 }
 
 TEST_F(Undo, PresetTablesPopupItemsSavedStateAndNewDocuments)

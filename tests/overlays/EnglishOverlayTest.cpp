@@ -259,6 +259,8 @@ TEST_F(EnglishOverlay, ToolbarsAndPopupMenusHoldTheirItems)
         {"InsertDelete", {E, "-", U, D, "-", Clr, Del, I, "-", Un, Re, "-", H}},
         {"CopyPaste", {E, "-", C, P, "-", U, D, "-", Del, "-", Un, Re, "-", H}},
         {"Channel_NO_TX", {E, "-", C, P, "-", U, D, "-", Clr, Del, I, "-", Un, Re, "-", H}},
+        {"Channel_Sort", {E, "-", C, P, "-", U, D, "-", Clr, Del, I, "-", "CL_PMenu_SortFrequency", "CL_PMenu_SortName",
+                          "-", Un, Re, "-", H}},
         {"fAnotherCopy", {C, "-", U, D, "-", Del, "-", Un, Re, "-", H}},
         {"CopyOnly", {C, "-", Un, Re, "-", H}},
     };
@@ -306,7 +308,7 @@ const std::map<std::string, std::string> kCaptions{
 TEST_F(EnglishOverlay, ChannelSheetsBindEachColumnUnderItsCaption)
 {
     const std::vector<ChannelSheet> sheets{
-        {"GI_Sheet_MemoryCH", "CT_Conv", "GI_PMenu_Channel_NO_TX", kMemoryFields},
+        {"GI_Sheet_MemoryCH", "CT_Conv", "GI_PMenu_Channel_Sort", kMemoryFields},
         {"GI_Sheet_ScanEdge", "CT_Conv", "GI_PMenu_Channel_NO_TX", kMemoryFields},
         {"GI_Sheet_BankCH", "CT_BankCh", "GI_PMenu_InsertDelete",
          [] {
@@ -316,9 +318,9 @@ TEST_F(EnglishOverlay, ChannelSheetsBindEachColumnUnderItsCaption)
          }()},
         {"GI_Sheet_Auto_MemoryCH", "CT_AmwCh", "GI_PMenu_CopyOnly",
          without(kMemoryFields, {"CL_Mch_Name", "CL_Mch_Scan_Skip", "CL_Mch_Bank_Group", "CL_Mch_Bank_ChNo"})},
-        {"GI_Sheet_TVCH", "CT_TvCh", "GI_PMenu_Channel_NO_TX",
+        {"GI_Sheet_TVCH", "CT_TvCh", "GI_PMenu_Channel_Sort",
          {"CL_Mch_Name", "CL_Mch_Freq", "CL_Mch_Mode", "CL_Mch_Scan_Skip"}},
-        {"GI_Sheet_PreSetCH", "CT_PreSetCh", "GI_PMenu_Channel_NO_TX",
+        {"GI_Sheet_PreSetCH", "CT_PreSetCh", "GI_PMenu_Channel_Sort",
          without(kMemoryFields, {"CL_Mch_Scan_Skip", "CL_Mch_Bank_Group", "CL_Mch_Bank_ChNo"})},
     };
     for (const ChannelSheet& s : sheets) {
@@ -663,7 +665,7 @@ TEST_F(EnglishOverlay, KeysComeInTheirFamiliesOrder)
         "GI_Form_Main_BasicCell", "GI_Menu_Main_BasicCell", "GI_Menu_Main_Body", "GI_ToolBar_Main_BasicCell",
         "GI_ToolBar_Main_Body", "GI_ToolBar_CEdit_BasicCell", "GI_ToolBar_CEdit_Body", "GI_Tree_Main_BasicCell",
         "GI_Tree_Main_Body", "GI_WarningCheckList"};
-    for (const char* menu : {"NoItem", "Edit", "UpDn", "Delete", "Clear", "InsertDelete", "CopyPaste", "Channel_NO_TX",
+    for (const char* menu : {"NoItem", "Edit", "UpDn", "Delete", "Clear", "InsertDelete", "CopyPaste", "Channel_NO_TX", "Channel_Sort",
                              "fAnotherCopy", "CopyOnly"})
         for (const char* part : {"_BasicCell", "_Body"})
             k.push_back(std::string("GI_PMenu_") + menu + part);

@@ -217,8 +217,8 @@ TEST(GridPopup, TheCurrentCellsPopupDefinitionFillsTheMenu)
         for (QAction* action : menu->actions())
             if (!action->isSeparator())
                 captions << action->text().section(QLatin1Char('\t'), 0, 0);
-        EXPECT_EQ(captions, (QStringList{"Edit...", "Copy", "Paste", "Up", "Down", "Clear", "Delete", "Insert", "Undo", "Redo",
-                                      "Help"}));
+        EXPECT_EQ(captions, (QStringList{"Edit...", "Copy", "Paste", "Up", "Down", "Clear", "Delete", "Insert",
+                                         "Sort by Frequency", "Sort by Name", "Undo", "Redo", "Help"}));
         menu->actions().first()->trigger();
         ASSERT_EQ(shown.logic.calls.size(), 1u);
         EXPECT_EQ(shown.logic.calls[0].menuValue, LookupLogic("CL_PMenu_Edit"));
