@@ -428,6 +428,8 @@ TEST_F(MainWindow, CommandsShowDisabledWhereTheyCanDoNothing)
                                                  {"Clear", true},
                                                  {"Delete", true},
                                                  {"Insert", true},
+                                                 {"Sort by Frequency", true},
+                                                 {"Sort by Name", true},
                                                  {"Undo", false},
                                                  {"Redo", false},
                                                  {"Help", true}}));
