@@ -7,6 +7,8 @@
 // 200 ms settle delay and the 100 ms drain after opening the port). Target 1.15.
 //
 // Usage: pelrun-clone-bench [--rxsim PATH]
+#include "bench/TimedDevice.h"
+
 #include "base/Environ.h"
 #include "base/cmcEvMan.h"
 #include "base/indEnviron.h"
@@ -30,7 +32,8 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::TimedDevice;
 
 namespace {
 
@@ -38,43 +41,6 @@ constexpr int kPort = 9;
 constexpr uint32_t kBaud = 921600;
 constexpr cmcCloneRange kMap[] = {{0x0000, 0x773F}, {1, 0}};
 constexpr int32_t kMapSize = 0x7740;
-
-// The system's device, with the time of every write and of every read that brought bytes.
-class TimedDevice final : public platform::SerialDevice {
-public:
-    struct Event {
-        Clock::time_point at;
-        std::vector<uint8_t> bytes;
-    };
-
-    bool Open(int portNumber) override { return inner_->Open(portNumber); }
-    bool SetupQueues(uint32_t in, uint32_t out) override { return inner_->SetupQueues(in, out); }
-    bool Configure(const platform::SerialLine& line) override { return inner_->Configure(line); }
-    void Close() override { inner_->Close(); }
-    [[nodiscard]] bool IsOpen() const override { return inner_->IsOpen(); }
-    bool QueueCounts(platform::SerialQueueCounts& counts) override { return inner_->QueueCounts(counts); }
-    long Read(uint8_t* buffer, size_t maximum) override
-    {
-        long n = inner_->Read(buffer, maximum);
-        if (n > 0)
-            reads.push_back({Clock::now(), std::vector<uint8_t>(buffer, buffer + n)});
-        return n;
-    }
-    long Write(const uint8_t* bytes, size_t count) override
-    {
-        long n = inner_->Write(bytes, count);
-        if (n > 0)
-            writes.push_back({Clock::now(), std::vector<uint8_t>(bytes, bytes + n)});
-        return n;
-    }
-    [[nodiscard]] std::string LastError() const override { return inner_->LastError(); }
-
-    std::vector<Event> reads;
-    std::vector<Event> writes;
-
-private:
-    std::unique_ptr<platform::SerialDevice> inner_ = platform::createSerialDevice();
-};
 
 struct Outcome {
     bool done = false;
@@ -99,19 +65,6 @@ bool wait(Outcome& o, int limitMs)
     return o.done;
 }
 
-// The first write that holds this command byte after a preamble.
-Clock::time_point firstWriteOf(const TimedDevice& d, uint8_t command, size_t from)
-{
-    for (size_t i = from; i < d.writes.size(); ++i) {
-        const auto& b = d.writes[i].bytes;
-        for (size_t k = 0; k + 4 < b.size(); ++k)
-            if (b[k] == 0xFE && b[k + 1] == 0xFE && b[k + 2] == 0xEE && b[k + 3] == 0xEF && b[k + 4] == command)
-                return d.writes[i].at;
-    }
-    return {};
-}
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 double wireMs(uint64_t bytes) { return double(bytes) * 10.0 * 1000.0 / kBaud; }
 
 // The system's device, counting every byte that goes out or comes in.
@@ -151,7 +104,7 @@ double runFlow(indMain& main, const std::function<bool()>& start)
     t.start();
     while (main.CloneManager().IsBusy() && t.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return ms(Clock::now() - begin);
+    return bench::Ms(Clock::now() - begin);
 }
 
 // The user-level flows through the main object, as the menu commands run them.
@@ -304,10 +257,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pelrun-clone-bench: the write failed with code %d\n", w.code);
         status = 1;
     } else {
-        auto start = firstWriteOf(timed, 0xE3, writesBefore);
+        auto start = timed.FirstWriteOf(0xE3, writesBefore);
         auto end = timed.reads.back().at;
         uint64_t frames = drv.FrameCount();
-        double phase = ms(end - start);
+        double phase = bench::Ms(end - start);
         double wire = wireMs(drv.WireByteCount());
         double ceiling = double((frames + 7) / 8) * 10.0;
         std::printf("write: %llu frames, data phase %.1f ms; %llu bytes exchanged = %.1f ms on the wire (ratio %.2f);\n"
@@ -325,9 +278,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pelrun-clone-bench: the read failed with code %d\n", r.code);
         status = 1;
     } else {
-        auto start = firstWriteOf(timed, 0xE2, writesBefore);
+        auto start = timed.FirstWriteOf(0xE2, writesBefore);
         auto end = timed.reads.back().at;
-        double phase = ms(end - start);
+        double phase = bench::Ms(end - start);
         double wire = wireMs(drv.WireByteCount());
         std::printf("read:  data phase %.1f ms; %llu bytes exchanged = %.1f ms on the wire, ratio %.2f (target 1.10)\n",
                     phase, (unsigned long long)drv.WireByteCount(), wire, phase / wire);

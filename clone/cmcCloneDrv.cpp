@@ -108,7 +108,7 @@ void cmcCloneDrv::SetEndAnswerTimeout(std::chrono::milliseconds ms)
         endAnswerTimeout_ = ms;
 }
 
-bool cmcCloneDrv::begin(Mode mode, cmcCloneCallback callback, void* context)
+bool cmcCloneDrv::begin(Mode mode, cmcCloneCallback callback, void* context, cmcEeprom* adopt)
 {
     if (state_ != StIdle)
         return false;
@@ -127,12 +127,16 @@ bool cmcCloneDrv::begin(Mode mode, cmcCloneCallback callback, void* context)
     result_->code = CodePort;
     result_->id1 = word1_;
     result_->id2 = word2_;
-    result_->image.SetSize(imageSize_);
+    if (adopt && adopt->GetSize() == imageSize_)
+        result_->image.Swap(*adopt);
+    else
+        result_->image.SetSize(imageSize_);
     receive_.SetCount(0);
     frame_.SetCount(0);
     outFrame_.SetCount(0);
     range_ = nullptr;
     address_ = 0;
+    Begin();
     return true;
 }
 
@@ -165,6 +169,20 @@ bool cmcCloneDrv::StartWrite(const cmcEeprom& image, const cmcCloneRange* ranges
     if (copy > 0)
         result_->image.Write(0, image.Data(), copy);
     writeSource_ = copy;
+    tickTask_->Start(int(kTickPeriod.count()));
+    return true;
+}
+
+bool cmcCloneDrv::StartWrite(cmcEeprom&& image, const cmcCloneRange* ranges, cmcCloneCallback callback,
+                             void* context)
+{
+    if (!ranges || image.GetSize() != imageSize_)
+        return StartWrite(static_cast<const cmcEeprom&>(image), ranges, callback, context);
+    if (!begin(ModeWrite, callback, context, &image))
+        return false;
+    range_ = ranges;
+    address_ = ranges->first;
+    writeSource_ = result_->image.GetSize();
     tickTask_->Start(int(kTickPeriod.count()));
     return true;
 }

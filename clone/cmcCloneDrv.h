@@ -105,6 +105,9 @@ public:
     virtual bool StartRead(const cmcCloneRange* ranges, cmcCloneCallback callback, void* context);
     virtual bool StartWrite(const cmcEeprom& image, const cmcCloneRange* ranges, cmcCloneCallback callback,
                             void* context);
+    // The same, taking the image's bytes instead of a copy when it has the configured image size
+    // (a sound memory's worth is large); `image` is then left empty.
+    bool StartWrite(cmcEeprom&& image, const cmcCloneRange* ranges, cmcCloneCallback callback, void* context);
 
     // Ends the running operation early with CodeCancelled, through the usual end: the port is
     // closed and the callback called. A read first sends its closing request, so the receiver
@@ -121,6 +124,8 @@ public:
     [[nodiscard]] cmcComm& Comm() { return comm_; }
 
 protected:
+    // Called as each operation starts.
+    virtual void Begin() {}
     virtual void Step();
     // The text of a data frame after its command byte. 1 when stored, else an error code.
     virtual int DecodeDataFrame(const uint8_t* text, size_t length);
@@ -131,7 +136,8 @@ protected:
     [[nodiscard]] const cmcCloneRange* CurrentRange() const { return range_; }
 
 private:
-    bool begin(Mode mode, cmcCloneCallback callback, void* context);
+    // `adopt`: an image of the configured size that becomes the result's image.
+    bool begin(Mode mode, cmcCloneCallback callback, void* context, cmcEeprom* adopt = nullptr);
     void tick();
     void drain();
     void send(const cmcBuff& frame);

@@ -124,6 +124,19 @@ bool indCloneMan::Read(const cmcCloneRange* ranges, Callback finish, void* conte
 bool indCloneMan::Write(const cmcEeprom& image, const cmcCloneRange* ranges, Callback finish, void* context,
                         Phase phase)
 {
+    return write([&] { return driver_.StartWrite(image, ranges, &indCloneMan::completed, this); }, ranges, finish,
+                 context, phase);
+}
+
+bool indCloneMan::Write(cmcEeprom&& image, const cmcCloneRange* ranges, Callback finish, void* context, Phase phase)
+{
+    return write([&] { return driver_.StartWrite(std::move(image), ranges, &indCloneMan::completed, this); }, ranges,
+                 finish, context, phase);
+}
+
+bool indCloneMan::write(const std::function<bool()>& start, const cmcCloneRange* ranges, Callback finish,
+                        void* context, Phase phase)
+{
     if (driver_.IsBusy())
         return false;
     total_ = 0;
@@ -133,7 +146,7 @@ bool indCloneMan::Write(const cmcEeprom& image, const cmcCloneRange* ranges, Cal
     finishContext_ = context;
     ranges_ = ranges;
     configure();
-    if (!driver_.StartWrite(image, ranges, &indCloneMan::completed, this))
+    if (!start())
         return false;
     started(phase);
     return true;

@@ -83,6 +83,10 @@ public:
     bool Read(const cmcCloneRange* ranges, Callback finish, void* context, Phase phase = Phase::Read);
     bool Write(const cmcEeprom& image, const cmcCloneRange* ranges, Callback finish, void* context,
                Phase phase = Phase::Write);
+    // Takes the image's bytes rather than a copy, when it has the image size set; `image` is
+    // then left empty.
+    bool Write(cmcEeprom&& image, const cmcCloneRange* ranges, Callback finish, void* context,
+               Phase phase = Phase::Write);
 
     // The ranges of the running read or write, for its handler; null otherwise.
     [[nodiscard]] const cmcCloneRange* Ranges() const { return ranges_; }
@@ -100,6 +104,8 @@ private:
     static void completed(void* context, cmcCloneResult* result);
     void complete(cmcCloneResult* result);
     void configure();
+    bool write(const std::function<bool()>& start, const cmcCloneRange* ranges, Callback finish, void* context,
+               Phase phase);
     void started(Phase phase);
     void openProgress();
     void progressTick();

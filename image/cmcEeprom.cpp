@@ -52,6 +52,12 @@ void cmcEeprom::Read(int32_t address, uint8_t* destination, int32_t length) cons
         std::memmove(destination, bytes_.get() + address, size_t(length));
 }
 
+void cmcEeprom::Swap(cmcEeprom& other) noexcept
+{
+    std::swap(size_, other.size_);
+    bytes_.swap(other.bytes_);
+}
+
 void cmcEeprom::Assign(const cmcEeprom& other)
 {
     if (&other == this)

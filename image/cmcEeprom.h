@@ -27,6 +27,8 @@ public:
     void Read(int32_t address, uint8_t* destination, int32_t length) const;
 
     void Assign(const cmcEeprom& other);
+    // Exchanges the bytes of two images without copying them.
+    void Swap(cmcEeprom& other) noexcept;
     [[nodiscard]] bool IsSame(const cmcEeprom& other) const;
     void Fill(uint8_t value);
 

@@ -200,9 +200,10 @@ void indVoiceClone::afterSecondInfoForWrite(void* context, cmcCloneResult* resul
     flows.ends_ = voiceclone::EndsOf(flows.host_.Document());
     PackWrite(flows.host_.Voice(), flows.host_.Document(), flows.ends_, flows.chosen_, flows.ranges_, flows.packed_);
     flows.manager_.SetImageSize(flows.packed_.GetSize());
-    bool started = flows.manager_.Write(flows.packed_, flows.ranges_.data(), &indVoiceClone::afterWrite, &flows,
-                                        indCloneMan::Phase::VoiceWrite);
-    // The driver keeps its own copy; a second one of up to the whole sound memory is not needed.
+    // The driver takes the transfer image itself: with the voice image, two sound memories'
+    // worth at most, not three.
+    bool started = flows.manager_.Write(std::move(flows.packed_), flows.ranges_.data(), &indVoiceClone::afterWrite,
+                                        &flows, indCloneMan::Phase::VoiceWrite);
     flows.packed_.SetSize(0);
     if (!started)
         flows.finish(Outcome::CloneFailed);

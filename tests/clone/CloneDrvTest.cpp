@@ -542,3 +542,32 @@ TEST_F(CloneDrvTest, AbortEndsAReadWithItsClosingRequestAndAWriteBetweenFrames)
     Run();
     EXPECT_EQ(code_, 0);
 }
+
+TEST_F(CloneDrvTest, AWriteMayTakeTheImageInsteadOfACopy)
+{
+    const cmcCloneRange ranges[] = {{0x0100, 0x013F}, {1, 0}};
+    cmcEeprom image;
+    image.SetSize(0x40);
+    for (int32_t a = 0; a < 0x40; ++a)
+        image.SetByte(a, uint8_t(0x80 + a));
+    Bytes expected(image.Data(), image.Data() + 0x40);
+
+    // Another size than the configured one is copied and left as it is.
+    drv_->SetImageSize(0x80);
+    ASSERT_TRUE(drv_->StartWrite(std::move(image), ranges, &Done, this));
+    EXPECT_EQ(image.GetSize(), 0x40);
+    Run();
+    EXPECT_EQ(code_, 0);
+
+    receiver_->written.clear();
+    calls_ = 0;
+    drv_->SetImageSize(0x40);
+    ASSERT_TRUE(drv_->StartWrite(std::move(image), ranges, &Done, this));
+    EXPECT_EQ(image.GetSize(), 0);
+    Run();
+    EXPECT_EQ(code_, 0);
+    Bytes sent;
+    for (const auto& [address, data] : receiver_->written)
+        sent.insert(sent.end(), data.begin(), data.end());
+    EXPECT_EQ(sent, expected);
+}
