@@ -341,10 +341,14 @@ void Importer::typeRow(const Row& row, int channel)
     // Without its frequency the channel takes no other value.
     if (result_.problems.size() != before)
         return;
-    for (const std::string& column : columns_)
-        if (column != "Channel" && column != "Frequency")
-            if (const std::string* text = field(row, column))
-                typeValue(row, channel, column, *text);
+    static const std::string kNoName;
+    for (const std::string& column : columns_) {
+        if (column == "Channel" || column == "Frequency")
+            continue;
+        // A channel without a name gets one of spaces, not whatever its band default holds.
+        if (const std::string* text = field(row, column); text || column == "Name")
+            typeValue(row, channel, column, text ? *text : kNoName);
+    }
 }
 
 void Importer::typeValue(const Row& row, int channel, const std::string& column, const std::string& written)
@@ -467,11 +471,10 @@ CsvImport ImportChannelCsv(std::string_view text, cmcEeprom& document, cmcEeprom
 
 std::string CsvProblemText(const CsvProblem& problem)
 {
-    std::string reason = filled(GText("GI_AppMess_Csv_Problem", int(problem.reason)),
-                                {shortened(problem.detail), shortened(problem.detail2)});
-    if (problem.reason == Reason::Refused)
-        reason = filled(GText("GI_AppMess_Csv_Problem", int(problem.reason)),
-                        {shortened(problem.detail), platform::toUtf8(EditRefusalText(problem.refusal))});
+    const std::string second = problem.reason == Reason::Refused ? platform::toUtf8(EditRefusalText(problem.refusal))
+                                                                 : shortened(problem.detail2);
+    const std::string reason =
+        filled(GText("GI_AppMess_Csv_Problem", int(problem.reason)), {shortened(problem.detail), second});
     if (problem.column.empty())
         return filled(GText("GI_AppMess_Csv_Import", 2), {std::to_string(problem.line), reason});
     return filled(GText("GI_AppMess_Csv_Import", 1), {std::to_string(problem.line), shortened(problem.column), reason});

@@ -16,8 +16,8 @@ class cmcEeprom;
 // command clears it, then every value is typed into it through the cell logic, frequency first,
 // so that the sheet's own rules (normalisation, limits, band defaults for a channel's first
 // frequency, the destination's options) apply. A value the channel already shows that way is
-// left as it is; an empty field leaves the value a new channel gets (an empty name is a name of
-// spaces, an empty Duplex is simplex). A train tone of 0, which a cleared channel holds and
+// left as it is; an empty field leaves the value a new channel gets (but a name left out or empty
+// is a name of spaces, and an empty Duplex is simplex). A train tone of 0, which a cleared channel holds and
 // typing would raise to 300, is kept. A row without a channel number takes the first channel
 // of the list that is free in the document and not named by another row, in file order. A row
 // without a frequency makes a channel that waits for one, as linking an empty channel into a

@@ -323,8 +323,8 @@ TEST_F(ChannelCsvImport, ColumnsInAnyOrderAndLeftOutOnesTakeWhatTypingTheFrequen
     EXPECT_EQ(replaced.Mode, 4u);
     EXPECT_EQ(replaced.TrainTone, 1230u);
     EXPECT_EQ(replaced.Bank, 2u);
-    CsvEnglishTexts english;
-    EXPECT_EQ(CsvValue(english, CsvList::Memory, 1, "Name", replaced), "");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(replaced.Name.data()), 8), "        ")
+        << "a name left out is spaces, whatever the band default holds";
 }
 
 TEST(CsvReader, ReadsQuotedFieldsLineEndsAndTheByteOrderMark)
