@@ -15,7 +15,7 @@
 #include "base/cmcEvMan.h"
 #include "cells/VoiceTrack.h"
 #include "clone/indMemoryClone.h"
-#include "image/ReceiverModel.h"
+#include "image/CloneMap.h"
 #include "platform/MessageBox.h"
 #include "text/cmcGTex.h"
 #include "voice/indIcfFile.h"
@@ -71,7 +71,8 @@ public:
     explicit BenchHost(std::unique_ptr<indVoiceMemory> voice = nullptr) : voice_(std::move(voice))
     {
         document.SetSize(kDocumentSize);
-        std::memcpy(document.Data() + 0x7730, indMemoryClone::kFormatSignature, 16);
+        document.Write(clonemap::kFormatTagAddress, reinterpret_cast<const uint8_t*>(clonemap::kFormatTag.data()),
+                       int32_t(clonemap::kFormatTag.size()));
     }
     cmcEeprom& Document() override { return document; }
     indVoiceMemory& Voice() override { return *voice_; }

@@ -1,12 +1,12 @@
-// pelrun-cli voice read and voice write: the desktop program's Read and Write Sound Data without
-// a window. They run the same voice flows on the clone manager (with the memory flows' check of
+// pelrun-cli voice read and voice write: the desktop program's Voice > Read and Voice > Write
+// without a window. They run the same voice flows on the clone manager (with the memory flows' check of
 // the receiver's information); this file stands in for the track selection and file dialogs.
 #include "cli/Command.h"
 
 #include "cli/CliClone.h"
 
 #include "cells/VoiceTrack.h"
-#include "clone/indMemoryClone.h"
+#include "image/CloneMap.h"
 #include "platform/TextCodec.h"
 #include "text/cmcGTex.h"
 #include "voice/indIcfFile.h"
@@ -132,7 +132,8 @@ bool runVoice(indCloneMan& manager, CliVoiceHost& host, bool& dataSent)
 void prepareDocument(cmcEeprom& document)
 {
     WriteVoiceDirectory(document, {});
-    document.Write(0x7730, reinterpret_cast<const uint8_t*>(indMemoryClone::kFormatSignature), 16);
+    document.Write(clonemap::kFormatTagAddress, reinterpret_cast<const uint8_t*>(clonemap::kFormatTag.data()),
+                   int32_t(clonemap::kFormatTag.size()));
 }
 
 int runRead(const std::vector<std::string>& args)
@@ -181,15 +182,25 @@ int runRead(const std::vector<std::string>& args)
         return kFailed;
     }
 
-    // The tracks read lie back to back now, as the compacted table lists them.
+    // The tracks read lie back to back now, as the compacted table lists them; a track that
+    // the receiver's table gives no sectors was not read.
     std::vector<int> chosen = options.tracks;
     if (chosen.empty())
         for (int t = 1; t <= host.offered; ++t)
             chosen.push_back(t);
-    for (size_t k = 0; k < chosen.size(); ++k) {
-        std::string leaf = "Track" + std::to_string(chosen[k]) + ".icw";
+    VoiceEnds ends{};
+    if (const auto& info = clone.Flows().ReceiverInfo())
+        for (int t = 0; t < indVoiceMemory::kTracks; ++t)
+            ends[size_t(t)] = info->VoiceTrackEnd(t);
+    int saved = 0;
+    for (int track : chosen) {
+        if (voiceclone::SectorCount(ends, track - 1) == 0) {
+            std::fprintf(stderr, "%s: track %d holds no sound on the receiver: not saved\n", name, track);
+            continue;
+        }
+        std::string leaf = "Track" + std::to_string(track) + ".icw";
         std::string file = options.output.empty() ? leaf : (folder / leaf).string();
-        if (host.Voice().SaveTrack(int(k), host.Document(), file) != indIcfFile::kOk)
+        if (host.Voice().SaveTrack(saved++, host.Document(), file) != indIcfFile::kOk)
             return kFailed;
         std::printf("%s\n", file.c_str());
     }
@@ -274,12 +285,12 @@ int run(const std::vector<std::string>& args)
 const char kHelp[] =
     "Usage: pelrun-cli voice read [--port N] [--destination D] [--tracks 1,3] [-o DIR]\n"
     "       pelrun-cli voice write [--port N] [--destination D] [--yes] FILE.icw...\n\n"
-    "voice read does what Clone > Read Sound Data does and saves each track read as\n"
+    "voice read does what Voice > Read does and saves each track read as\n"
     "DIR/TrackN.icw (N the receiver's track number; DIR is made when missing, the current\n"
     "folder when not given), replacing a file of that name, and prints the file names.\n"
     "--tracks chooses tracks by number; without it every track is read.\n\n"
-    "voice write loads the sound data files in order, as File > Open Sound Data does, and\n"
-    "does what Clone > Write Sound Data does with all of them: the receiver's sound memory\n"
+    "voice write loads the sound data files in order, as Voice > Open... does, and does\n"
+    "what Voice > Write does with all of them: the receiver's sound memory\n"
     "then holds these tracks, back to back from its start. --yes answers the confirmation;\n"
     "without it a terminal asks, anything else declines.\n\n"
     "Ctrl+C stops a read; nothing is saved. A write asks for a second Ctrl+C, as stopping\n"
