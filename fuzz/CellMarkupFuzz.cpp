@@ -1,7 +1,7 @@
 // Fuzz target: the cell markup parser over rows of text. The first byte chooses whether the
 // Japanese double-byte rules apply; the rest are rows, one per line. Each row is parsed as a
 // basic cell and as a row of cells with variables, and read as a sheet call, a font
-// specification and a directive line. A stop is allowed only with the messages the parser
+// description and a directive line. A stop is allowed only with the messages the parser
 // documents for defective definitions.
 #include "fuzz/FuzzSupport.h"
 

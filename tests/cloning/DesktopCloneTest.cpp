@@ -6,25 +6,16 @@
 #include "app/InitialSetupForm.h"
 #include "app/MainForm.h"
 #include "base/Environ.h"
-#include "base/cmcEvMan.h"
 #include "base/indEnviron.h"
 #include "cells/indActiveCell.h"
 #include "clone/CloneRanges.h"
 #include "image/CloneMap.h"
-#include "markup/cuiMenu.h"
 #include "markup/cuiSheet.h"
 #include "markup/cuiToolBar.h"
-#include "platform/Clock.h"
-#include "platform/DataFolder.h"
-#include "platform/SerialDevice.h"
-#include "platform/Timers.h"
 #include "shell/indMain.h"
 #include "tests/clone/FakeReceiver.h"
 #include "tests/clone/ScriptedDevice.h"
-#include "tests/support/Responder.h"
-#include "tests/support/TempSettings.h"
-#include "tests/support/Texts.h"
-#include "ui/QtMenuPort.h"
+#include "tests/support/DesktopWithReceiver.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiInformation.h"
 #include "ui/cuiSheetPanel.h"
@@ -46,122 +37,14 @@ using platform::Answer;
 
 namespace {
 
-const char kSignature[] = "FerxCloneFormat3";
-
-class DesktopClone : public ::testing::Test {
+class DesktopClone : public testsupport::DesktopWithReceiver {
 protected:
-    void SetUp() override
-    {
-        texts_ = std::make_unique<testsupport::ScopedTexts>(japanese_ ? testsupport::ScopedTexts::Language::Japanese
-                                                                      : testsupport::ScopedTexts::Language::English);
-        testsupport::ClearSettings();
-        QDir(QString::fromStdString(platform::dataFolder())).removeRecursively();
-        platform::setClock(&clock_);
-        platform::setTimers(&timers_);
-        events_ = std::make_unique<cmcEvMan>();
-        SetEvMan(events_.get());
-        environ_ = std::make_unique<indEnviron>("Ferx Pelrun Desktop Clone Test", "", std::vector<std::string>{},
-                                                [] { return indEnviron::ScreenSize{1280, 800}; });
-        SetEnviron(environ_.get());
-        environ_->Destination = 2;
-        environ_->ComPort = 3;
-        environ_->Language = japanese_ ? 1 : 0;
-        platform::setSerialDeviceMaker([this] {
-            auto device = std::make_unique<ScriptedDevice>();
-            device_ = device.get();
-            receiver_ = std::make_unique<FakeReceiver>(*device_);
-            receiver_->e1Body = InfoBody(2, 0, "TBLB", "1.10", "Desk test");
-            receiver_->storeWrites = true;
-            std::memcpy(receiver_->memory.data() + 0x7730, kSignature, 16);
-            return device;
-        });
-        main_ = std::make_unique<indMain>();
-        InstallProgramActiveCell(*environ_, [this] { return main_->ReceiverComment(); });
-        form_ = std::make_unique<MainForm>(*environ_, main_.get());
-        if (showForm_)
-            form_->show();
-        advance(60);
-    }
+    DesktopClone() : DesktopWithReceiver("Ferx Pelrun Desktop Clone Test") {}
 
-    void TearDown() override
+    void PrepareReceiver(FakeReceiver& receiver) override
     {
-        form_.reset();
-        main_.reset();
-        platform::setSerialDeviceMaker({});
-        SetActiveCellFactory({});
-        environ_->ValidMarker = 0; // keep the test's settings out of the store
-        SetEnviron(nullptr);
-        environ_.reset();
-        SetEvMan(nullptr);
-        events_.reset();
-        platform::setTimers(nullptr);
-        platform::setClock(nullptr);
-        QDir(QString::fromStdString(platform::dataFolder())).removeRecursively();
+        receiver.e1Body = InfoBody(2, 0, "TBLB", "1.10", "Desk test");
     }
-
-    void advance(int ms)
-    {
-        for (int i = 0; i < ms; ++i) {
-            timers_.advance(1);
-            if (i % 10 == 0)
-                QCoreApplication::processEvents();
-        }
-        QCoreApplication::processEvents();
-    }
-    // Until the clone manager is idle again.
-    void runClone()
-    {
-        for (int i = 0; i < 60000 && main_->CloneManager().IsBusy(); ++i) {
-            timers_.advance(1);
-            if (i % 10 == 0)
-                QCoreApplication::processEvents();
-        }
-        advance(100);
-    }
-
-    QAction* menuAction(std::initializer_list<int> path)
-    {
-        int32_t at = cmcMenuPort::kRoot;
-        for (int i : path)
-            at = main_->Menu()->Children(at).at(size_t(i));
-        return form_->MenuPort()->Action(at);
-    }
-    void choose(std::initializer_list<int> path)
-    {
-        QAction* action = menuAction(path);
-        ASSERT_TRUE(action->isEnabled());
-        action->trigger();
-    }
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> out;
-        for (const platform::MessageRequest& box : responder_.Boxes())
-            out.push_back(box.text);
-        return out;
-    }
-    std::vector<uint8_t> commands() const
-    {
-        std::vector<uint8_t> out;
-        for (const auto& f : device_->frames) {
-            uint8_t command = f.bytes.size() > 4 ? f.bytes[4] : 0;
-            if (out.empty() || out.back() != command || command != 0xE4)
-                out.push_back(command);
-        }
-        return out;
-    }
-
-    bool japanese_ = false;
-    bool showForm_ = true;
-    std::unique_ptr<testsupport::ScopedTexts> texts_;
-    testsupport::Responder responder_;
-    platform::ManualClock clock_;
-    platform::ManualTimerService timers_{clock_};
-    std::unique_ptr<cmcEvMan> events_;
-    std::unique_ptr<indEnviron> environ_;
-    ScriptedDevice* device_ = nullptr;
-    std::unique_ptr<FakeReceiver> receiver_;
-    std::unique_ptr<indMain> main_;
-    std::unique_ptr<MainForm> form_;
 };
 
 } // namespace
@@ -233,8 +116,8 @@ TEST_F(DesktopClone, ReadAsksAboutChangesThenReplacesTheDocumentUntitled)
     EXPECT_EQ(form_->windowTitle(), "Untitled - Pelrun");
     EXPECT_TRUE(form_->isEnabled());
     EXPECT_TRUE(menuAction({4, 0})->isEnabled());
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Save changes to desktop-clone-read.icf?",
-                                                 "Save changes to desktop-clone-read.icf?"}));
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Save changes to desktop-clone-read.icf?",
+                                                    "Save changes to desktop-clone-read.icf?"}));
     std::remove(file.c_str());
 }
 
@@ -293,10 +176,10 @@ TEST_F(DesktopClone, WriteConfirmsAsksAgainBacksUpWritesAndVerifies)
         expected.push_back(0xE2);
     expected.push_back(0xE2);
     EXPECT_EQ(commands(), expected);
-    ASSERT_EQ(texts().size(), 2u);
-    EXPECT_EQ(texts()[0], "Write to receiver. Are you sure?");
+    ASSERT_EQ(boxTexts().size(), 2u);
+    EXPECT_EQ(boxTexts()[0], "Write to receiver. Are you sure?");
     EXPECT_EQ(responder_.Boxes()[0].buttons, platform::Buttons::OkCancel);
-    EXPECT_EQ(texts()[1], "Cloning is  succeeded.\n\nTurn the receiver power off and on to use\n"
+    EXPECT_EQ(boxTexts()[1], "Cloning is  succeeded.\n\nTurn the receiver power off and on to use\n"
                           "the receiver under its new conditions.\n\nThe data written was read back and verified.");
     // The receiver got the document as prepared for it.
     cmcEeprom sent;
@@ -314,7 +197,7 @@ TEST_F(DesktopClone, WriteConfirmsAsksAgainBacksUpWritesAndVerifies)
     main_->Run(cmcMainOps::Command::CloneWrite, 0);
     runClone();
     EXPECT_EQ(commands(), (std::vector<uint8_t>{0xE0, 0xE0, 0xE3, 0xE4, 0xE5}));
-    EXPECT_EQ(texts().back(), "Cloning is  succeeded.\n\nTurn the receiver power off and on to use\n"
+    EXPECT_EQ(boxTexts().back(), "Cloning is  succeeded.\n\nTurn the receiver power off and on to use\n"
                               "the receiver under its new conditions.");
 }
 
@@ -324,8 +207,9 @@ TEST_F(DesktopClone, AReceiverOfAnotherDestinationIsRefused)
     main_->Run(cmcMainOps::Command::CloneWrite, 0);
     runClone();
     EXPECT_EQ(commands(), (std::vector<uint8_t>{0xE0}));
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Receiver version does not match.\n\nThe receiver cannot be programmed "
-                                                 "with the current setting.\nPlease run the 'Initial Setup' again."}));
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{"Receiver version does not match.\n\nThe receiver cannot be programmed "
+                                        "with the current setting.\nPlease run the 'Initial Setup' again."}));
     EXPECT_TRUE(form_->isEnabled());
 }
 
@@ -425,7 +309,7 @@ TEST_F(InitialSetup, AFailedReadEnablesTheFormAgainAndAWrongPortOnlyShowsTheNoti
     for (const char* entry : {"0", "257", "12abc"}) {
         setup->ComPortEdit()->setText(entry);
         setup->OkButton()->click();
-        EXPECT_EQ(texts().back(), "Specify the COM port number. (1 - 256)") << entry;
+        EXPECT_EQ(boxTexts().back(), "Specify the COM port number. (1 - 256)") << entry;
         EXPECT_EQ(responder_.Boxes().back().icon, platform::Icon::Stop);
     }
     EXPECT_EQ(environ_->ComPort, 0);
@@ -435,7 +319,7 @@ TEST_F(InitialSetup, AFailedReadEnablesTheFormAgainAndAWrongPortOnlyShowsTheNoti
     setup->ComPortEdit()->setText("4");
     setup->OkButton()->click();
     runClone();
-    EXPECT_EQ(texts().back(), "No answer from receiver.\n\nCheck the following:\n - The COM port settings.\n"
+    EXPECT_EQ(boxTexts().back(), "No answer from receiver.\n\nCheck the following:\n - The COM port settings.\n"
                               " - Cloning cable connections.\n - Receiver power is ON.");
     ASSERT_FALSE(setup.isNull());
     EXPECT_TRUE(setup->isVisible());

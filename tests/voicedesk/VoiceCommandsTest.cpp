@@ -5,25 +5,16 @@
 #include "app/CloneProgressWindow.h"
 #include "app/MainForm.h"
 #include "base/Environ.h"
-#include "base/cmcEvMan.h"
 #include "base/indEnviron.h"
 #include "cells/HeadlessSheet.h"
 #include "cells/VoiceTrack.h"
 #include "cells/indActiveCell.h"
 #include "image/CloneMap.h"
-#include "markup/cuiMenu.h"
-#include "platform/Clock.h"
-#include "platform/DataFolder.h"
-#include "platform/SerialDevice.h"
-#include "platform/Timers.h"
 #include "shell/cmcFileDialogs.h"
 #include "shell/indMain.h"
 #include "tests/clone/FakeReceiver.h"
 #include "tests/clone/ScriptedDevice.h"
-#include "tests/support/Responder.h"
-#include "tests/support/TempSettings.h"
-#include "tests/support/Texts.h"
-#include "ui/QtMenuPort.h"
+#include "tests/support/DesktopWithReceiver.h"
 #include "ui/iuiSoundFileDialog.h"
 #include "ui/iuiTrackSelectDialog.h"
 #include "ui/iuiTrackTable.h"
@@ -31,7 +22,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -49,7 +39,6 @@ using platform::Answer;
 
 namespace {
 
-const char kSignature[] = "FerxCloneFormat3";
 // The receiver's five tracks: 1, 2, 1, 2 and 1 sectors.
 const std::vector<uint16_t> kReceiverEnds = {1, 3, 4, 6, 7};
 
@@ -142,109 +131,32 @@ void untick(iuiTrackTable& table, std::initializer_list<int> rows)
         table.topLevelItem(r)->setCheckState(0, Qt::Unchecked);
 }
 
-class VoiceCommands : public ::testing::Test {
+class VoiceCommands : public testsupport::DesktopWithReceiver {
 protected:
+    VoiceCommands() : DesktopWithReceiver("Ferx Pelrun Voice Commands Test") {}
+
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        texts_ = std::make_unique<testsupport::ScopedTexts>(japanese_ ? testsupport::ScopedTexts::Language::Japanese
-                                                                      : testsupport::ScopedTexts::Language::English);
-        testsupport::ClearSettings();
-        QDir(QString::fromStdString(platform::dataFolder())).removeRecursively();
-        platform::setClock(&clock_);
-        platform::setTimers(&timers_);
-        events_ = std::make_unique<cmcEvMan>();
-        SetEvMan(events_.get());
-        environ_ =
-            std::make_unique<indEnviron>("Ferx Pelrun Voice Commands Test", "", std::vector<std::string>{}, [] {
-                return indEnviron::ScreenSize{1280, 800};
-            });
-        SetEnviron(environ_.get());
-        environ_->Destination = 2;
-        environ_->ComPort = 3;
-        environ_->Language = japanese_ ? 1 : 0;
-        environ_->CurrentDirectory = dir_.path().toStdString();
-        platform::setSerialDeviceMaker([this] {
-            auto device = std::make_unique<ScriptedDevice>();
-            device_ = device.get();
-            receiver_ = std::make_unique<FakeReceiver>(*device_);
-            receiver_->e1Body = infoWithTracks(kReceiverEnds);
-            receiver_->storeWrites = true;
-            receiver_->voice.assign(16 * 512, 0xEE);
-            for (size_t i = 0; i < 7 * 512; ++i)
-                receiver_->voice[i] = uint8_t(0x40 + i / 512);
-            std::memcpy(receiver_->memory.data() + 0x7730, kSignature, 16);
-            return device;
-        });
-        main_ = std::make_unique<indMain>();
-        InstallProgramActiveCell(*environ_);
-        form_ = std::make_unique<MainForm>(*environ_, main_.get());
-        main_->SetFileDialogs(&files_);
-        form_->show();
-        advance(60);
+        currentDirectory_ = dir_.path().toStdString();
+        fileDialogs_ = &files_;
+        DesktopWithReceiver::SetUp();
     }
 
-    void TearDown() override
+    void PrepareReceiver(FakeReceiver& receiver) override
     {
-        form_.reset();
-        main_.reset();
-        platform::setSerialDeviceMaker({});
-        SetActiveCellFactory({});
-        environ_->ValidMarker = 0; // keep the test's settings out of the store
-        SetEnviron(nullptr);
-        environ_.reset();
-        SetEvMan(nullptr);
-        events_.reset();
-        platform::setTimers(nullptr);
-        platform::setClock(nullptr);
-        QDir(QString::fromStdString(platform::dataFolder())).removeRecursively();
+        receiver.e1Body = infoWithTracks(kReceiverEnds);
+        receiver.voice.assign(16 * 512, 0xEE);
+        for (size_t i = 0; i < 7 * 512; ++i)
+            receiver.voice[i] = uint8_t(0x40 + i / 512);
     }
 
-    void advance(int ms)
-    {
-        for (int i = 0; i < ms; ++i) {
-            timers_.advance(1);
-            if (i % 10 == 0)
-                QCoreApplication::processEvents();
-        }
-        QCoreApplication::processEvents();
-    }
-    void runClone()
-    {
-        for (int i = 0; i < 60000 && main_->CloneManager().IsBusy(); ++i) {
-            timers_.advance(1);
-            if (i % 10 == 0)
-                QCoreApplication::processEvents();
-        }
-        advance(100);
-    }
-
-    QAction* menuAction(std::initializer_list<int> path)
-    {
-        int32_t at = cmcMenuPort::kRoot;
-        for (int i : path)
-            at = main_->Menu()->Children(at).at(size_t(i));
-        return form_->MenuPort()->Action(at);
-    }
-    void choose(std::initializer_list<int> path)
-    {
-        QAction* action = menuAction(path);
-        ASSERT_TRUE(action->isEnabled());
-        action->trigger();
-    }
     // The Voice menu: Open..., Save..., Read, Write.
     void openSoundData() { choose({5, 0}); }
     void saveSoundData() { choose({5, 1}); }
     void readSoundData() { choose({5, 3}); }
     void writeSoundData() { choose({5, 4}); }
 
-    std::vector<std::string> boxTexts() const
-    {
-        std::vector<std::string> out;
-        for (const platform::MessageRequest& box : responder_.Boxes())
-            out.push_back(box.text);
-        return out;
-    }
     std::string Path(const std::string& name) const
     {
         return dir_.filePath(QString::fromStdString(name)).toStdString();
@@ -287,29 +199,7 @@ protected:
         indActiveCell logic(services);
         return SheetTextLines(*main_->CurrentSheet(), logic);
     }
-    std::vector<uint8_t> commands() const
-    {
-        std::vector<uint8_t> out;
-        for (const auto& f : device_->frames) {
-            uint8_t command = f.bytes.size() > 4 ? f.bytes[4] : 0;
-            if (out.empty() || out.back() != command || command != 0xE4)
-                out.push_back(command);
-        }
-        return out;
-    }
-
-    bool japanese_ = false;
     QTemporaryDir dir_;
-    std::unique_ptr<testsupport::ScopedTexts> texts_;
-    testsupport::Responder responder_;
-    platform::ManualClock clock_;
-    platform::ManualTimerService timers_{clock_};
-    std::unique_ptr<cmcEvMan> events_;
-    std::unique_ptr<indEnviron> environ_;
-    ScriptedDevice* device_ = nullptr;
-    std::unique_ptr<FakeReceiver> receiver_;
-    std::unique_ptr<indMain> main_;
-    std::unique_ptr<MainForm> form_;
     ScriptedFiles files_;
 };
 
