@@ -12,6 +12,7 @@ namespace ui {
 
 namespace {
 constexpr uint8_t kEvRedraw = 13;
+constexpr uint8_t kEvOwnerClosing = 1;
 }
 
 bool OpenEditorWindow(QWidget* owner, const cmcEditorWindowRequest& request, int32_t fontPercentage,
@@ -47,6 +48,22 @@ void CommitEditorAnswer(const cmcCellObj& cell, const clsSheetCellId& edited, co
     std::unique_ptr<cmcCellHandler> logic = CreateActiveCell();
     logic->Dispatch(id, cmcCellHandler::Activation);
     EvMan().Send(kEvRedraw);
+}
+
+EditedCellCopy::EditedCellCopy(const clsSheetCellId& edited) : id(edited), ownerSheet(edited.sheetId)
+{
+    if (edited.cell)
+        CopyCell(cell, *edited.cell);
+    id.cell = &cell;
+    id.caller = nullptr;
+    id.canvas = nullptr;
+    id.redraw = nullptr;
+    id.reopenEditor = nullptr;
+}
+
+bool EditedCellCopy::OwnerClosing(const cmcEvent& event) const
+{
+    return event.id == kEvOwnerClosing && ownerSheet != 0 && event.value1 == ownerSheet;
 }
 
 } // namespace ui

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr uint8_t kEvOwnerClosing = 1;
 constexpr uint8_t kEvCommitEdit = 21;
 constexpr int32_t kBitCell = 112; // CL_FBits
 constexpr int32_t kEnter = 13;
@@ -27,21 +26,13 @@ const char* const kSheetKey = "GI_Sheet_FBits";
 } // namespace
 
 cuiFBitsR::cuiFBitsR(QWidget* owner, const cmcEditorWindowRequest& request, int32_t fontPercentage)
-    : QDialog(owner), value_(request.bits), firstBit_(request.firstBit), lastBit_(request.lastBit),
-      labelStyle_(request.labelStyle)
+    : QDialog(owner), edited_(*request.edited), value_(request.bits), firstBit_(request.firstBit),
+      lastBit_(request.lastBit), labelStyle_(request.labelStyle)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
     setModal(true);
     setWindowTitle(platform::toQString(GText("GI_Sys_AppTitle", 0)));
-    CopyCell(cell_, *request.edited->cell);
-    edited_ = *request.edited;
-    edited_.cell = &cell_;
-    edited_.caller = nullptr;
-    edited_.canvas = nullptr;
-    edited_.redraw = nullptr;
-    edited_.reopenEditor = nullptr;
-    ownerId_ = request.edited->sheetId;
 
     lines_ = BitsDialogSheetLines(kSheetKey, firstBit_, lastBit_, labelStyle_);
     for (const std::string& line : lines_)
@@ -83,7 +74,7 @@ void cuiFBitsR::Finish()
     if (finished_)
         return;
     finished_ = true;
-    ui::CommitEditorAnswer(cell_, edited_, std::to_string(value_));
+    ui::CommitEditorAnswer(edited_.cell, edited_.id, std::to_string(value_));
     accept();
 }
 
@@ -132,7 +123,7 @@ int cuiFBitsR::Dispatch(clsSheetCellId& id, int mode)
 void cuiFBitsR::onEvent(void* context, const cmcEvent& event)
 {
     auto* self = static_cast<cuiFBitsR*>(context);
-    if (event.id == kEvOwnerClosing && self->ownerId_ != 0 && event.value1 == self->ownerId_)
+    if (self->edited_.OwnerClosing(event))
         self->reject();
     else if (event.id == kEvCommitEdit)
         self->Finish();

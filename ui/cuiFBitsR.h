@@ -4,6 +4,7 @@
 #include "markup/cmcCellHandler.h"
 #include "markup/cmcCellObj.h"
 #include "markup/cmcEditorWindow.h"
+#include "ui/EditorWindows.h"
 #include "text/Overlay.h"
 #include "text/cmcGTex.h"
 
@@ -41,9 +42,7 @@ private:
     int Dispatch(clsSheetCellId& id, int mode) override;
     void toggle(int bit);
 
-    cmcCellObj cell_;
-    clsSheetCellId edited_;
-    int32_t ownerId_ = 0;
+    ui::EditedCellCopy edited_;
     uint32_t value_ = 0;
     int32_t firstBit_ = 1;
     int32_t lastBit_ = 1;

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint8_t kEvOwnerClosing = 1;
 constexpr uint8_t kEvCommitEdit = 21;
 constexpr int32_t kEnter = 13;
 constexpr int32_t kBackspace = 8;
@@ -84,20 +83,12 @@ private:
 };
 
 cuiFText::cuiFText(QWidget* owner, const cmcEditorWindowRequest& request, int32_t fontPercentage)
-    : QDialog(owner), fieldLength_(request.fieldLength), destination_(request.destination)
+    : QDialog(owner), edited_(*request.edited), fieldLength_(request.fieldLength), destination_(request.destination)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
     setModal(true);
     setWindowTitle(platform::toQString(GText("GI_AppInd_CharacterEditorCaption", 0)));
-    CopyCell(cell_, *request.edited->cell);
-    edited_ = *request.edited;
-    edited_.cell = &cell_;
-    edited_.caller = nullptr;
-    edited_.canvas = nullptr;
-    edited_.redraw = nullptr;
-    edited_.reopenEditor = nullptr;
-    ownerId_ = request.edited->sheetId;
 
     auto* layout = new QVBoxLayout(this);
     edit_ = new QLineEdit(this);
@@ -146,7 +137,7 @@ void cuiFText::Finish()
     if (finished_)
         return;
     finished_ = true;
-    ui::CommitEditorAnswer(cell_, edited_, platform::fromQString(edit_->text()));
+    ui::CommitEditorAnswer(edited_.cell, edited_.id, platform::fromQString(edit_->text()));
     accept();
 }
 
@@ -195,7 +186,7 @@ int cuiFText::Dispatch(clsSheetCellId& id, int mode)
 void cuiFText::onEvent(void* context, const cmcEvent& event)
 {
     auto* self = static_cast<cuiFText*>(context);
-    if (event.id == kEvOwnerClosing && self->ownerId_ != 0 && event.value1 == self->ownerId_)
+    if (self->edited_.OwnerClosing(event))
         self->reject();
     else if (event.id == kEvCommitEdit)
         self->Finish();

@@ -4,6 +4,7 @@
 #include "markup/cmcCellHandler.h"
 #include "markup/cmcCellObj.h"
 #include "markup/cmcEditorWindow.h"
+#include "ui/EditorWindows.h"
 
 #include <QDialog>
 
@@ -43,9 +44,7 @@ private:
     int Dispatch(clsSheetCellId& id, int mode) override;
     void insertCode(uint8_t code);
 
-    cmcCellObj cell_;
-    clsSheetCellId edited_;
-    int32_t ownerId_ = 0;
+    ui::EditedCellCopy edited_;
     int32_t fieldLength_ = 0;
     int32_t destination_ = 16;
     bool finished_ = false;

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr uint8_t kEvOwnerClosing = 1;
 constexpr uint8_t kEvRedraw = 13;
 constexpr uint8_t kEvCommitEdit = 21;
 
@@ -32,34 +31,25 @@ cmcRect workAreaAt(QPoint point, const QWidget* fallback)
 
 cuiFlector::cuiFlector(QWidget* owner, const cmcEditorWindowRequest& request, int32_t fontPercentage,
                        const cmcImageList* markImages)
-    : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint)
+    : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint), edited_(*request.edited)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    const clsSheetCellId& edited = *request.edited;
-    if (edited.cell)
-        CopyCell(cell_, *edited.cell);
-    edited_ = edited;
-    edited_.cell = &cell_;
-    edited_.caller = nullptr;
-    edited_.canvas = nullptr;
-    edited_.reopenEditor = nullptr;
     // The edited sheet may change while the window is open; every sheet redraws on event 13.
-    edited_.redraw = [](const clsSheetCellId&, int32_t) { EvMan().Send(kEvRedraw); };
-    ownerId_ = edited.sheetId;
+    edited_.id.redraw = [](const clsSheetCellId&, int32_t) { EvMan().Send(kEvRedraw); };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     panel_ = new cuiSheetPanel(this);
     layout->addWidget(panel_);
     panel_->SetOwnerHidden([this] { close(); });
-    sheet_ = std::make_unique<cuiSheet>(*panel_, &edited_, request.optionLogic, request.value, nullptr,
+    sheet_ = std::make_unique<cuiSheet>(*panel_, &edited_.id, request.optionLogic, request.value, nullptr,
                                         request.sheetKey, markImages);
     sheet_->SetFramed(true);
     sheet_->SetViewFontPercentage(fontPercentage);
     sheet_->Build();
     panel_->Grid()->installEventFilter(this);
 
-    placeBeside(edited);
+    placeBeside(*request.edited);
     EvMan().Register(&cuiFlector::onEvent, this);
     show();
     panel_->Grid()->setFocus(Qt::PopupFocusReason);
@@ -118,7 +108,6 @@ bool cuiFlector::eventFilter(QObject* watched, QEvent* event)
 void cuiFlector::onEvent(void* context, const cmcEvent& event)
 {
     auto* self = static_cast<cuiFlector*>(context);
-    if ((event.id == kEvOwnerClosing && self->ownerId_ != 0 && event.value1 == self->ownerId_) ||
-        event.id == kEvCommitEdit)
+    if (self->edited_.OwnerClosing(event) || event.id == kEvCommitEdit)
         self->close();
 }

@@ -3,6 +3,7 @@
 #include "markup/clsSheetCellId.h"
 #include "markup/cmcCellObj.h"
 #include "markup/cmcEditorWindow.h"
+#include "ui/EditorWindows.h"
 
 #include <QWidget>
 
@@ -36,9 +37,7 @@ private:
     static void onEvent(void* context, const cmcEvent& event);
     void placeBeside(const clsSheetCellId& edited);
 
-    cmcCellObj cell_;
-    clsSheetCellId edited_;
-    int32_t ownerId_ = 0;
+    ui::EditedCellCopy edited_;
     cuiSheetPanel* panel_ = nullptr;
     std::unique_ptr<cuiSheet> sheet_;
 };
