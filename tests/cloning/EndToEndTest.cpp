@@ -10,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "shell/indMain.h"
 #include "tests/clone/Simulator.h"
+#include "tests/cloning/EndToEndProgram.h"
 #include "tests/support/Responder.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/Texts.h"
@@ -25,6 +26,8 @@
 #include <cstring>
 
 using clonetest::Simulator;
+using endtoend::Cli;
+using endtoend::CliRun;
 
 namespace {
 
@@ -32,42 +35,9 @@ constexpr int kPort = 6;
 const std::string kSucceeded = "Cloning is  succeeded.\n\nTurn the receiver power off and on to use\n"
                                "the receiver under its new conditions.";
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public endtoend::ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        testsupport::ClearSettings();
-        QDir(QString::fromStdString(platform::dataFolder())).removeRecursively();
-        events_ = std::make_unique<cmcEvMan>();
-        SetEvMan(events_.get());
-        environ_ = std::make_unique<indEnviron>("Ferx Pelrun End To End Test", "", std::vector<std::string>{},
-                                                [] { return indEnviron::ScreenSize{1280, 800}; });
-        SetEnviron(environ_.get());
-        environ_->Destination = 2;
-        environ_->ComPort = kPort;
-    }
-    void TearDown() override
-    {
-        form_.reset();
-        main_.reset();
-        SetActiveCellFactory({});
-        environ_->ValidMarker = 0;
-        SetEnviron(nullptr);
-        environ_.reset();
-        SetEvMan(nullptr);
-        events_.reset();
-        QDir(QString::fromStdString(platform::dataFolder())).removeRecursively();
-    }
-
-    // The desktop program, once the simulator has named its terminal in the settings.
-    void StartProgram()
-    {
-        main_ = std::make_unique<indMain>();
-        InstallProgramActiveCell(*environ_, [this] { return main_->ReceiverComment(); });
-        form_ = std::make_unique<MainForm>(*environ_, main_.get());
-        form_->show();
-        QCoreApplication::processEvents();
-    }
+    EndToEnd() : ProgramFixture("Ferx Pelrun End To End Test", kPort) {}
 
     // Runs a clone command of the main window until the clone manager is idle again.
     void Clone(cmcMainOps::Command command)
@@ -80,32 +50,7 @@ protected:
         EXPECT_FALSE(main_->CloneManager().IsBusy()) << "the command did not end";
         QCoreApplication::processEvents();
     }
-
-    std::string lastText() const { return responder_.Boxes().empty() ? "" : responder_.Boxes().back().text; }
-
-    testsupport::ScopedTexts texts_;
-    testsupport::Responder responder_;
-    std::unique_ptr<cmcEvMan> events_;
-    std::unique_ptr<indEnviron> environ_;
-    std::unique_ptr<indMain> main_;
-    std::unique_ptr<MainForm> form_;
 };
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CliRun Cli(const QStringList& args)
-{
-    const char* bin = std::getenv("PELRUN_BIN");
-    QProcess process;
-    process.start(QString(bin ? bin : "bin") + "/pelrun-cli", args);
-    process.waitForFinished(60000);
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
-}
 
 } // namespace
 

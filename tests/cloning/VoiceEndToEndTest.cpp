@@ -12,6 +12,7 @@
 #include "platform/SettingsStore.h"
 #include "shell/indMain.h"
 #include "tests/clone/Simulator.h"
+#include "tests/cloning/EndToEndProgram.h"
 #include "tests/support/Responder.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/Texts.h"
@@ -33,6 +34,8 @@
 #include <sys/stat.h>
 
 using clonetest::Simulator;
+using endtoend::Cli;
+using endtoend::CliRun;
 using Outcome = indVoiceCloneHost::Outcome;
 
 namespace {
@@ -77,44 +80,22 @@ private:
     cmcEeprom& document_;
 };
 
-class VoiceEndToEnd : public ::testing::Test {
+class VoiceEndToEnd : public endtoend::ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        testsupport::ClearSettings();
-        QDir(QString::fromStdString(platform::dataFolder())).removeRecursively();
-        events_ = std::make_unique<cmcEvMan>();
-        SetEvMan(events_.get());
-        environ_ = std::make_unique<indEnviron>("Ferx Pelrun Voice End To End Test", "", std::vector<std::string>{},
-                                                [] { return indEnviron::ScreenSize{1280, 800}; });
-        SetEnviron(environ_.get());
-        environ_->Destination = 2;
-        environ_->ComPort = kPort;
-    }
+    VoiceEndToEnd() : ProgramFixture("Ferx Pelrun Voice End To End Test", kPort) {}
+
     void TearDown() override
     {
         flows_.reset();
         host_.reset();
-        form_.reset();
-        main_.reset();
-        SetActiveCellFactory({});
-        environ_->ValidMarker = 0;
-        SetEnviron(nullptr);
-        environ_.reset();
-        SetEvMan(nullptr);
-        events_.reset();
-        QDir(QString::fromStdString(platform::dataFolder())).removeRecursively();
+        ProgramFixture::TearDown();
     }
 
     void StartProgram()
     {
-        main_ = std::make_unique<indMain>();
-        InstallProgramActiveCell(*environ_, [this] { return main_->ReceiverComment(); });
-        form_ = std::make_unique<MainForm>(*environ_, main_.get());
-        form_->show();
+        ProgramFixture::StartProgram();
         host_ = std::make_unique<TrackHost>(main_->CurrentImage());
         flows_ = std::make_unique<indVoiceClone>(main_->CloneManager(), *host_);
-        QCoreApplication::processEvents();
     }
 
     // Turns the event loop until the voice command has ended.
@@ -129,33 +110,9 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::string lastText() const { return responder_.Boxes().empty() ? "" : responder_.Boxes().back().text; }
-
-    testsupport::ScopedTexts texts_;
-    testsupport::Responder responder_;
-    std::unique_ptr<cmcEvMan> events_;
-    std::unique_ptr<indEnviron> environ_;
-    std::unique_ptr<indMain> main_;
-    std::unique_ptr<MainForm> form_;
     std::unique_ptr<TrackHost> host_;
     std::unique_ptr<indVoiceClone> flows_;
 };
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CliRun Cli(const QStringList& args)
-{
-    const char* bin = std::getenv("PELRUN_BIN");
-    QProcess process;
-    process.start(QString(bin ? bin : "bin") + "/pelrun-cli", args);
-    process.waitForFinished(60000);
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
-}
 
 std::string fileBytes(const std::string& path)
 {
